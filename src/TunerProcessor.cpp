@@ -46,9 +46,12 @@ void TunerProcessor::releaseResources() {}
 
 void TunerProcessor::publishHeldNotes (const std::array<std::int32_t, 128>& velocities) noexcept
 {
+    // A sequentially consistent store costs a full fence on x86; only the audio thread writes
+    // these values, so an entry that already holds its value needs none.
     heldNotesSequence.fetch_add (1);
     for (std::size_t note = 0; note < velocities.size(); ++note)
-        heldNoteVelocity[note].store (velocities[note]);
+        if (heldNoteVelocity[note].load (std::memory_order_relaxed) != velocities[note])
+            heldNoteVelocity[note].store (velocities[note]);
     heldNotesSequence.fetch_add (1);
 }
 
