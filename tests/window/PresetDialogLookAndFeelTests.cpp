@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -69,57 +70,16 @@ juce::Colour scaleSaturationAndValue (juce::Colour c, double saturationFactor, d
                                          << expected.toDisplayString (true);
 }
 
-// Stands in for a native window, so a component can take the keyboard focus with no display.
-class HeadlessPeer : public juce::ComponentPeer
+// A real window on the X display: components in it take the keyboard focus as in the options window.
+class DesktopWindow : public juce::Component
 {
 public:
-    HeadlessPeer (juce::Component& owner, int windowStyle) : juce::ComponentPeer (owner, windowStyle) {}
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return OptionalBorderSize { juce::BorderSize<int>() }; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
-class HeadlessWindow : public juce::Component
-{
-public:
-    HeadlessWindow()
+    DesktopWindow()
     {
-        setBounds (0, 0, 300, 200);
-        setVisible (true);
+        setBounds (100, 100, 300, 200);
         addToDesktop (0);
+        setVisible (true);
     }
-
-    ~HeadlessWindow() override { unfocusAllComponents(); }
-
-    juce::ComponentPeer* createNewPeer (int windowStyle, void*) override { return new HeadlessPeer (*this, windowStyle); }
 };
 
 juce::Image snapshot (juce::Component& component)
@@ -142,6 +102,11 @@ juce::Point<int> inkExtent (const juce::Image& image, juce::Colour face)
 class LookAndFeelFixture : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "these tests need an X display: run them through scripts/with-xvfb.sh";
+    }
+
     ormid::PresetDialogLookAndFeel lookAndFeel { mint };
 };
 
@@ -214,7 +179,7 @@ TEST_F (LookAndFeelFixture, TextButtonFacesAndOutlinesIgnoreTheButtonsColours)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        HeadlessWindow window;
+        DesktopWindow window;
         juce::TextButton button { "Check for updates" };
         button.setLookAndFeel (&lookAndFeel);
         button.setBounds (20, 20, 190, 30);
@@ -313,7 +278,7 @@ TEST_F (LookAndFeelFixture, TextEditorBackgroundAndOutlineFollowItsColourAndFocu
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        HeadlessWindow window;
+        DesktopWindow window;
         window.setLookAndFeel (&lookAndFeel);
         juce::TextEditor editor;
         editor.setBounds (10, 10, 200, 30);
