@@ -1,6 +1,7 @@
 #include "TunerProcessor.h"
 
 #include "SpectrumSummary.h"
+#include "TunerEditor.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,18 +26,6 @@ bool hasEntryAboveZero (const std::array<double, 12>& profile)
 {
     return std::any_of (profile.begin(), profile.end(), [] (double value) { return value > 0.0; });
 }
-
-// Stands in for the tuner face until the editor window exists.
-class BlankEditor : public juce::AudioProcessorEditor
-{
-public:
-    explicit BlankEditor (juce::AudioProcessor& owner) : juce::AudioProcessorEditor (owner)
-    {
-        setSize (600, 200);
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-};
 } // namespace
 
 TunerProcessor::TunerProcessor()
@@ -151,7 +140,7 @@ void TunerProcessor::reset()
     midiResetRequest.store (true);
 }
 
-juce::AudioProcessorEditor* TunerProcessor::createEditor() { return new BlankEditor (*this); }
+juce::AudioProcessorEditor* TunerProcessor::createEditor() { return new TunerEditor (*this); }
 bool TunerProcessor::hasEditor() const { return true; }
 
 int TunerProcessor::getNumPrograms() { return 1; }
