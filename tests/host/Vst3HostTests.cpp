@@ -1,3 +1,5 @@
+#include "MessagePump.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -5,24 +7,8 @@
 #include <cstring>
 #include <memory>
 
-namespace juce
-{
-// JUCE 7 offers a bounded message loop only with modal loops enabled, which this build is not;
-// this is the step its own loops are made of.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 struct NoteEvent
 {
     int position;

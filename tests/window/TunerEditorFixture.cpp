@@ -2,13 +2,6 @@
 
 #include <cstdlib>
 
-namespace juce
-{
-// JUCE 7 offers a bounded message loop only with modal loops enabled, which this build is not;
-// this is the step its own loops are made of.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace windowtest
 {
 TemporaryHome::TemporaryHome()
@@ -36,15 +29,6 @@ TemporaryHome::~TemporaryHome()
         ::unsetenv ("HOME");
 
     folder.deleteRecursively();
-}
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 
 void EditorFixture::TearDown()

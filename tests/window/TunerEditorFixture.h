@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "TunerEditor.h"
 #include "TunerProcessor.h"
 
@@ -25,9 +26,6 @@ private:
     std::string previousHome;
     bool hadHome = false;
 };
-
-// Runs the message loop for the given time: timers, repaints and window events are delivered.
-void pumpMessages (int milliseconds);
 
 // A real processor and its editor, both ticked by hand: their timers are stopped as soon as the
 // editor exists, so nothing runs between the steps a test takes.
