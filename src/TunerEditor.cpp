@@ -273,6 +273,10 @@ void TunerEditor::timerCallback()
     {
         const auto db = juce::jmax (meterFloorDb, peak > 0.0f ? 20.0f * std::log10 (peak) : meterFloorDb);
         target = (db - meterFloorDb) / -meterFloorDb;
+
+        // An infinite sample would leave the meter at infinity, where it could never fall.
+        if (! std::isfinite (target))
+            target = 1.0f;
     }
     meterLevel = juce::jmax (meterLevel - meterFallPerTick, target);
     state.meterLevel = meterLevel;

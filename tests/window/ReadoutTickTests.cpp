@@ -2,6 +2,7 @@
 #include "TunerEditorFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -500,6 +501,18 @@ TEST_F (Readout, MeterFallsOverTwentyTicks)
     EXPECT_NEAR (state().meterLevel, 2.0 / 3.0, 1.0e-5);
     playPeak (0.01f);
     EXPECT_NEAR (state().meterLevel, 2.0 / 3.0 - 0.05, 1.0e-5);
+}
+
+TEST_F (Readout, InfiniteSampleFillsTheMeterWhichThenFalls)
+{
+    openEditor();
+    playPeak (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (state().meterLevel, 1.0f);
+
+    quietTicks (10);
+    EXPECT_NEAR (state().meterLevel, 0.5, 1.0e-5);
+    quietTicks (10);
+    EXPECT_EQ (state().meterLevel, 0.0f);
 }
 
 TEST_F (Readout, PeakIsTakenWhileStalled)
