@@ -15,16 +15,18 @@ screenshots=$4
 
 work=$(mktemp -d)
 pids=()
+# Newest first: the clients leave before the server, which then unregisters itself. A server
+# stopped under its clients stays in JACK's shared registry, and a full registry (eight servers)
+# keeps any new one from starting.
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
     done
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 show_logs() {
     for log in "$work"/*.log; do
