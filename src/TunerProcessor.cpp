@@ -1,21 +1,31 @@
 #include "TunerProcessor.h"
 
+#include "SpectrumSummary.h"
+#include "TunerEditor.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace
 {
 constexpr std::int32_t stateVersion = 1;
 constexpr int drumChannelIndex = 9;
 
-// Stands in for the tuner face until the editor window exists.
-class BlankEditor : public juce::AudioProcessorEditor
-{
-public:
-    explicit BlankEditor (juce::AudioProcessor& owner) : juce::AudioProcessorEditor (owner)
-    {
-        setSize (600, 200);
-    }
+constexpr int midiHoldTicksAfterActivity = 40; // two seconds of ticks
+constexpr int stalledTicksBeforeEmptying = 6;
+constexpr int overflowIndicatorTicks = 20;
 
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-};
+constexpr double silentMeanSquare = 1.0e-7; // -70 dBFS RMS
+constexpr double passageDecayPerAnalysis = 0.99;
+constexpr double lowestBassHz = 26.0;
+constexpr double bassBandTopHz = 250.0;
+constexpr double highestTrebleHz = 5000.0;
+
+bool hasEntryAboveZero (const std::array<double, 12>& profile)
+{
+    return std::any_of (profile.begin(), profile.end(), [] (double value) { return value > 0.0; });
+}
 } // namespace
 
 TunerProcessor::TunerProcessor()
@@ -23,6 +33,7 @@ TunerProcessor::TunerProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    analyser.prepare (analysisSampleRate);
     startTimerHz (20);
 }
 
@@ -129,7 +140,7 @@ void TunerProcessor::reset()
     midiResetRequest.store (true);
 }
 
-juce::AudioProcessorEditor* TunerProcessor::createEditor() { return new BlankEditor (*this); }
+juce::AudioProcessorEditor* TunerProcessor::createEditor() { return new TunerEditor (*this); }
 bool TunerProcessor::hasEditor() const { return true; }
 
 int TunerProcessor::getNumPrograms() { return 1; }
@@ -177,7 +188,186 @@ bool TunerProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return mainOutput == mainInput;
 }
 
-void TunerProcessor::timerCallback() {}
+void TunerProcessor::timerCallback()
+{
+    const auto sr = sampleRate.load();
+
+    // A rate that is not a number never compares equal, so it re-prepares on every tick.
+    if (! (sr == analysisSampleRate))
+    {
+        analyser.prepare (sr);
+        resetAnalysis();
+        analysisSampleRate = sr;
+    }
+
+    if (overflowFlag.exchange (false))
+        overflowTicks = overflowIndicatorTicks;
+    else if (overflowTicks > 0)
+        --overflowTicks;
+
+    if (analysisResetRequest.exchange (false))
+    {
+        fifo.finishedRead (fifo.getNumReady());
+        analyser.restartFrame();
+        stabiliser.reset();
+        audioReading = {};
+    }
+
+    bool midiActivity = false;
+    for (std::size_t pitchClass = 0; pitchClass < midiPitchClassVelocity.size(); ++pitchClass)
+    {
+        const auto velocitySum = midiPitchClassVelocity[pitchClass].exchange (0);
+        passageChromaMidi[pitchClass] += velocitySum;
+        midiActivity = midiActivity || velocitySum != 0;
+    }
+
+    const auto feedFrame = [this, sr] (int start, int count)
+    {
+        while (count > 0)
+        {
+            const auto chunk = std::min (count, analyser.longSize - analyser.frameFill);
+            std::copy_n (fifoBuffer.begin() + start, chunk, analyser.frame.begin() + analyser.frameFill);
+            analyser.frameFill += chunk;
+            start += chunk;
+            count -= chunk;
+
+            if (analyser.frameFill == analyser.longSize)
+            {
+                analyseFrame (sr);
+
+                const auto kept = analyser.longSize - analyser.hopSize;
+                std::copy (analyser.frame.end() - kept, analyser.frame.end(), analyser.frame.begin());
+                analyser.frameFill = kept;
+            }
+        }
+    };
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
+    feedFrame (start1, size1);
+    feedFrame (start2, size2);
+    fifo.finishedRead (size1 + size2);
+
+    const auto sequence = heldNotesSequence.load();
+    std::array<double, 12> midiChroma {};
+    std::int32_t lowestHeldNote = -1;
+
+    for (std::int32_t note = 0; note < (std::int32_t) heldNoteVelocity.size(); ++note)
+    {
+        if (heldNoteVelocity[(std::size_t) note].load() != 0)
+        {
+            midiChroma[(std::size_t) (note % 12)] = 1.0;
+            if (lowestHeldNote < 0)
+                lowestHeldNote = note;
+        }
+    }
+
+    // The audio thread was publishing if the counter was odd or moved: keep the last clean reading.
+    const auto freshRead = (sequence & 1) == 0 && heldNotesSequence.load() == sequence;
+    if (freshRead)
+        midiReading = buildReading (midiChroma, 0.0, lowestHeldNote, {});
+
+    bool midiMode = false;
+    if (midiActivity || (freshRead && lowestHeldNote >= 0))
+    {
+        midiHoldTicks = midiHoldTicksAfterActivity;
+        midiMode = true;
+    }
+    else
+    {
+        if (midiHoldTicks > 0)
+            --midiHoldTicks;
+        midiMode = midiHoldTicks > 0;
+    }
+
+    displayReading = midiMode ? midiReading : audioReading;
+
+    const auto useMidiProfile = hasEntryAboveZero (passageChromaMidi)
+                                && (midiMode || ! hasEntryAboveZero (passageChromaAudio));
+    keyEstimate = estimateKey (useMidiProfile ? passageChromaMidi : passageChromaAudio);
+
+    // The stall count stops at its limit rather than wrap after years of a bypassed plug-in.
+    const auto blocks = blockCounter.load();
+    if (blocks != lastSeenBlockCounter)
+        stalledTicks = 0;
+    else if (stalledTicks < std::numeric_limits<std::int32_t>::max())
+        ++stalledTicks;
+    lastSeenBlockCounter = blocks;
+
+    if (stalledTicks >= stalledTicksBeforeEmptying)
+    {
+        displayReading = {};
+        audioReading = {};
+        midiReading = {};
+        midiHoldTicks = 0;
+        stabiliser.reset();
+    }
+}
+
+void TunerProcessor::analyseFrame (double frameSampleRate)
+{
+    const auto shortSize = analyser.shortSize;
+    const auto longSize = analyser.longSize;
+    const auto newest = analyser.frame.end() - shortSize;
+
+    double sumOfSquares = 0.0;
+    for (auto sample = newest; sample != analyser.frame.end(); ++sample)
+        sumOfSquares += (double) *sample * (double) *sample;
+
+    // Only the newest samples decide, so a note that has just stopped clears the reading at once.
+    if (sumOfSquares / shortSize < silentMeanSquare)
+    {
+        stabiliser.reset();
+        audioReading = stabiliser.current;
+        return;
+    }
+
+    std::copy (newest, analyser.frame.end(), analyser.shortFftData.begin());
+    std::fill (analyser.shortFftData.begin() + shortSize, analyser.shortFftData.end(), 0.0f);
+    std::copy (analyser.frame.begin(), analyser.frame.end(), analyser.longFftData.begin());
+    std::fill (analyser.longFftData.begin() + longSize, analyser.longFftData.end(), 0.0f);
+
+    analyser.shortWindow->multiplyWithWindowingTable (analyser.shortFftData.data(), (std::size_t) shortSize);
+    analyser.longWindow->multiplyWithWindowingTable (analyser.longFftData.data(), (std::size_t) longSize);
+
+    analyser.shortFft->performFrequencyOnlyForwardTransform (analyser.shortFftData.data(), false);
+    analyser.longFft->performFrequencyOnlyForwardTransform (analyser.longFftData.data(), false);
+
+    const std::vector<SpectralBand> bands { { analyser.longFftData.data(), longSize, lowestBassHz, bassBandTopHz },
+                                            { analyser.shortFftData.data(), shortSize, bassBandTopHz, highestTrebleHz } };
+    const auto summary = summariseSpectrum (bands, frameSampleRate);
+
+    audioReading = stabiliser.update (buildReading (summary.chroma, summary.dominantFrequency, -1, summary.lowestFrequency));
+
+    double total = 0.0;
+    for (const auto energy : summary.chroma)
+        total += energy;
+
+    if (total > 0.0)
+        for (std::size_t pitchClass = 0; pitchClass < passageChromaAudio.size(); ++pitchClass)
+            passageChromaAudio[pitchClass] = summary.chroma[pitchClass] / total
+                                             + passageDecayPerAnalysis * passageChromaAudio[pitchClass];
+}
+
+void TunerProcessor::resetAnalysis()
+{
+    passageChromaAudio.fill (0.0);
+    passageChromaMidi.fill (0.0);
+    analyser.restartFrame();
+    stabiliser.reset();
+    keyEstimate = {};
+    displayReading = {};
+    audioReading = {};
+    midiReading = {};
+
+    for (auto& velocitySum : midiPitchClassVelocity)
+        velocitySum.exchange (0);
+
+    fifo.finishedRead (fifo.getNumReady());
+    overflowFlag.exchange (false);
+    overflowTicks = 0;
+    midiResetRequest.exchange (true);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

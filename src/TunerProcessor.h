@@ -1,6 +1,10 @@
 #pragma once
 
+#include "KeyEstimate.h"
 #include "MidiNoteTracker.h"
+#include "Reading.h"
+#include "ReadingStabiliser.h"
+#include "SpectrumAnalyser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,24 +55,46 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The analysis tick, on the message thread.
     void timerCallback() override;
 
+    // Forgets the passage, the key, every reading and everything the audio thread handed over but
+    // the tick has not taken yet. Message thread only.
+    void resetAnalysis();
+
+    KeyEstimate keyEstimate;
+    Reading displayReading;
     std::atomic<std::int32_t> editorWidth { defaultEditorWidth };
     juce::AbstractFifo fifo { fifoCapacity };
     std::array<float, fifoCapacity> fifoBuffer {};
+    SpectrumAnalyser analyser;
+    ReadingStabiliser stabiliser;
     std::array<std::atomic<std::uint32_t>, 12> midiPitchClassVelocity {};
     MidiNoteTracker midiTracker;
     std::array<std::atomic<std::int32_t>, 128> heldNoteVelocity {};
     std::atomic<std::int32_t> blockCounter { 0 };
     std::atomic<std::int32_t> heldNotesSequence { 0 };
+    std::int32_t lastSeenBlockCounter = 0;
+    std::int32_t stalledTicks = 0;
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<bool> overflowFlag { false };
     std::atomic<bool> analysisResetRequest { false };
     std::atomic<bool> midiResetRequest { false };
+    std::int32_t overflowTicks = 0;
     std::atomic<float> inputPeak { 0.0f };
+    std::array<double, 12> passageChromaAudio {};
+    std::array<double, 12> passageChromaMidi {};
+    Reading audioReading;
+    Reading midiReading;
+    std::int32_t midiHoldTicks = 0;
+    double analysisSampleRate = 44100.0;
 
 private:
     void publishHeldNotes (const std::array<std::int32_t, 128>& velocities) noexcept;
+
+    // One analysis of the full frame: note or chord from both transforms, stabilised, and folded
+    // into the audio passage profile.
+    void analyseFrame (double frameSampleRate);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerProcessor)
 };

@@ -1,3 +1,5 @@
+#include "MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -220,4 +222,73 @@ TEST_F (Vst3Host, StateTravelsThroughTheHost)
     ASSERT_NE (second, nullptr);
     second->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (editorWidthIn (componentStateOf (*second)), 800);
+}
+
+TEST_F (Vst3Host, EditorOpensAtTheStoredWidthAndFollowsTheHost)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs an X display";
+
+    // The editor opens at the width / 3 rounded to the nearest pixel: 266.67 gives 267. Once the
+    // view is attached, JUCE's VST3 size check fits a window wider than 3:1 to its height, so
+    // 451 by 150 becomes 450 by 150, and the editor stores that width.
+    struct Case { std::int32_t stored; int width, height, shownWidth, shownHeight; };
+    constexpr Case cases[] {
+        { 800, 800, 267, 800, 267 }, { 451, 451, 150, 450, 150 }, { 500, 500, 167, 500, 167 },
+        { 1200, 1200, 400, 1200, 400 }, { 600, 600, 200, 600, 200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "stored width " << c.stored);
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        const auto state = hostStateWithComponentState (processorState (c.stored));
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        ASSERT_TRUE (instance->hasEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+
+        // On screen the plug-in's view is attached to the host's window and keeps its size.
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (0, 0);
+        editor->setVisible (true);
+        runMessageLoopFor (300);
+        EXPECT_EQ (editor->getWidth(), c.shownWidth);
+        EXPECT_EQ (editor->getHeight(), c.shownHeight);
+        EXPECT_EQ (editorWidthIn (componentStateOf (*instance)), c.shownWidth);
+
+        editor.reset();
+        runMessageLoopFor (50);
+    }
+}
+
+TEST_F (Vst3Host, HostResizesTheEditorAndTheStateKeepsItsWidth)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    runMessageLoopFor (300);
+    ASSERT_EQ (editor->getWidth(), 600);
+
+    editor->setSize (900, 300);
+    runMessageLoopFor (100);
+    EXPECT_EQ (editor->getWidth(), 900);
+    EXPECT_EQ (editor->getHeight(), 300);
+    EXPECT_EQ (editorWidthIn (componentStateOf (*instance)), 900);
+
+    // The next editor opens where this one was left.
+    editor.reset();
+    runMessageLoopFor (50);
+    editor.reset (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 900);
+    EXPECT_EQ (editor->getHeight(), 300);
+    editor.reset();
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MessageLoop.h"
+#include "TunerEditor.h"
+#include "TunerProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace windowtest
+{
+// Points HOME at a fresh empty folder for as long as it lives, so the settings file the editor
+// finds is the one the test wrote, and no test sees another's.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+
+    juce::File folder;
+
+private:
+    std::string previousHome;
+    bool hadHome = false;
+};
+
+// A real processor and its editor, both ticked by hand: their timers are stopped as soon as the
+// editor exists, so nothing runs between the steps a test takes.
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+
+    // Writes the shared settings file with this "middleC" value.
+    void writeMiddleC (const juce::String& value);
+
+    // Through the processor, as a host asks for it.
+    TunerEditor& openEditor();
+    void closeEditor();
+
+    // Puts the editor on the desktop as a window at the top-left corner and waits for its first paint.
+    void showOnScreen();
+
+    // One press or move as the X11 event handler delivers it to the window.
+    void mouseAt (juce::Point<float> position, bool leftButtonDown);
+    void clickAt (juce::Point<float> position);
+
+    void play (const std::vector<float>& samples, const juce::MidiBuffer& midi = {});
+    void playSilence (const juce::MidiBuffer& midi = {});
+    void analysisTick() { processor->timerCallback(); }
+    void readoutTick() { editor->timerCallback(); }
+
+    // A block of silence, one analysis tick and one readout tick: a running tuner at rest.
+    void quietTicks (int count);
+
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int samplesPerTick = 2205;
+
+    TemporaryHome home;
+    std::unique_ptr<TunerProcessor> processor = std::make_unique<TunerProcessor>();
+    std::unique_ptr<TunerEditor> editor;
+};
+
+juce::MidiBuffer notesOn (std::initializer_list<int> notes);
+} // namespace windowtest
