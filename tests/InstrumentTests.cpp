@@ -104,7 +104,7 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("tuner-instruments", "");
+                                  .getChildFile ("tuner-instruments-" + juce::Uuid().toString());
 };
 
 TEST_P (RenderedInstruments, AreNamedWithTheRightOctave)

@@ -64,7 +64,7 @@ protected:
     }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("tuner-probe", "");
+                                  .getChildFile ("tuner-probe-" + juce::Uuid().toString());
 };
 
 TEST_F (TunerProbe, PrintsOneRowPerFiftyMillisecondsOfAudio)
