@@ -32,7 +32,8 @@ double strongestInBandBin (const SpectralBand& band, double binHz)
 }
 
 // Log-parabolic interpolation of each local maximum; of two equal top bins the left one is the peak.
-void appendPeaks (const SpectralBand& band, double binHz, std::vector<SpectralPeak>& peaks)
+// Peaks under the gate would be dropped anyway, so they are neither interpolated nor kept.
+void appendPeaks (const SpectralBand& band, double binHz, double gate, std::vector<SpectralPeak>& peaks)
 {
     const auto* m = band.magnitudes;
     const auto half = band.size / 2;
@@ -40,6 +41,10 @@ void appendPeaks (const SpectralBand& band, double binHz, std::vector<SpectralPe
     for (int i = 2; i <= half - 2; ++i)
     {
         if (! (m[i - 1] < m[i] && m[i + 1] <= m[i]))
+            continue;
+
+        const auto magnitude = (double) m[i] / band.size;
+        if (magnitude < gate)
             continue;
 
         const auto a = (double) std::log (std::max (m[i - 1], logFloor));
@@ -50,7 +55,7 @@ void appendPeaks (const SpectralBand& band, double binHz, std::vector<SpectralPe
         const auto frequency = (i + offset) * binHz;
 
         if (isInBand (band, frequency))
-            peaks.push_back ({ frequency, (double) m[i] / band.size, binHz });
+            peaks.push_back ({ frequency, magnitude, binHz });
     }
 }
 
@@ -82,23 +87,20 @@ std::size_t pitchClassOf (double frequency)
 
 SpectrumSummary summariseSpectrum (const std::vector<SpectralBand>& bands, double sampleRate)
 {
-    std::vector<SpectralPeak> peaks;
     double maxMagnitude = 0.0;
 
     for (const auto& band : bands)
-    {
-        const auto binHz = sampleRate / band.size;
-        maxMagnitude = std::max (maxMagnitude, strongestInBandBin (band, binHz));
-        appendPeaks (band, binHz, peaks);
-    }
+        maxMagnitude = std::max (maxMagnitude, strongestInBandBin (band, sampleRate / band.size));
 
     // An overflowed transform would put infinite energies into the chroma.
     if (maxMagnitude <= silentMagnitude || ! std::isfinite (maxMagnitude))
         return {};
 
     const auto gate = relativeGate * maxMagnitude;
-    peaks.erase (std::remove_if (peaks.begin(), peaks.end(), [gate] (const SpectralPeak& p) { return p.magnitude < gate; }),
-                 peaks.end());
+    std::vector<SpectralPeak> peaks;
+
+    for (const auto& band : bands)
+        appendPeaks (band, sampleRate / band.size, gate, peaks);
 
     std::sort (peaks.begin(), peaks.end(), [] (const SpectralPeak& x, const SpectralPeak& y) { return x.frequency < y.frequency; });
 

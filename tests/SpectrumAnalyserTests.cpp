@@ -283,3 +283,21 @@ TEST (SpectrumAnalyserTransforms, HarmonicRichToneLeavesOnlyItsFundamental)
     }
 }
 } // namespace
+
+namespace
+{
+// JUCE loads FFTW only when the build asks for it, and falls back to its own engine without a word
+// when the library cannot be loaded: the transforms must really run on the engine that was chosen.
+TEST (SpectrumAnalyser, TransformsRunOnTheConfiguredFftEngine)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (44100.0);
+    const auto loadedLibraries = juce::File ("/proc/self/maps").loadFileAsString();
+
+   #if JUCE_DSP_USE_SHARED_FFTW
+    EXPECT_TRUE (loadedLibraries.contains ("libfftw3f.so"));
+   #else
+    EXPECT_FALSE (loadedLibraries.contains ("libfftw3f.so"));
+   #endif
+}
+} // namespace
