@@ -35,8 +35,10 @@ protected:
         if (const auto* previous = std::getenv ("HOME"))
             previousHome = previous;
 
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("TunerSettingsHome", "", false);
+        // A random name: test processes run side by side, and a name checked free by one may be
+        // taken by another before it is created.
+        const auto name = "TunerSettingsHome-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
         ASSERT_TRUE (home.createDirectory().wasOk());
         ASSERT_EQ (setenv ("HOME", home.getFullPathName().toRawUTF8(), 1), 0);
         ASSERT_TRUE (TunerSettings::file().isAChildOf (home)) << TunerSettings::file().getFullPathName();

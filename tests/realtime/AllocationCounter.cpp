@@ -1,12 +1,30 @@
 #include "AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t count = 0;
+std::atomic<std::int64_t> bytesLive { 0 };
+
+void* track (void* block) noexcept
+{
+    bytesLive.fetch_add ((std::int64_t) malloc_usable_size (block), std::memory_order_relaxed);
+    return block;
+}
+
+void release (void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+
+    bytesLive.fetch_sub ((std::int64_t) malloc_usable_size (block), std::memory_order_relaxed);
+    std::free (block);
+}
 
 void* allocate (std::size_t size)
 {
@@ -14,7 +32,7 @@ void* allocate (std::size_t size)
         ++count;
 
     if (auto* block = std::malloc (size == 0 ? 1 : size))
-        return block;
+        return track (block);
 
     throw std::bad_alloc();
 }
@@ -28,7 +46,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     const auto rounded = (size + align - 1) / align * align;
 
     if (auto* block = std::aligned_alloc (align, rounded == 0 ? align : rounded))
-        return block;
+        return track (block);
 
     throw std::bad_alloc();
 }
@@ -45,6 +63,8 @@ CountingScope::CountingScope() noexcept
 CountingScope::~CountingScope() { counting = false; }
 
 std::size_t CountingScope::allocations() const noexcept { return count; }
+
+std::int64_t liveBytes() noexcept { return bytesLive.load(); }
 } // namespace allocation
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -62,11 +82,11 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
     try { return allocate (size); } catch (...) { return nullptr; }
 }
 
-void operator delete (void* block) noexcept { std::free (block); }
-void operator delete[] (void* block) noexcept { std::free (block); }
-void operator delete (void* block, std::size_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::size_t) noexcept { std::free (block); }
-void operator delete (void* block, std::align_val_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::align_val_t) noexcept { std::free (block); }
-void operator delete (void* block, std::size_t, std::align_val_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { std::free (block); }
+void operator delete (void* block) noexcept { release (block); }
+void operator delete[] (void* block) noexcept { release (block); }
+void operator delete (void* block, std::size_t) noexcept { release (block); }
+void operator delete[] (void* block, std::size_t) noexcept { release (block); }
+void operator delete (void* block, std::align_val_t) noexcept { release (block); }
+void operator delete[] (void* block, std::align_val_t) noexcept { release (block); }
+void operator delete (void* block, std::size_t, std::align_val_t) noexcept { release (block); }
+void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { release (block); }
