@@ -71,7 +71,7 @@ protected:
         juce::Desktop::setMousePosition ({ 1590, 990 });
         frame.setBounds (frameBounds);
         frame.addAndMakeVisible (e);
-        e.setTopLeftPosition (100, 50);
+        e.setTopLeftPosition (20, 20);
         frame.addToDesktop (0);
         frame.setVisible (true);
         frame.toFront (true);
@@ -155,6 +155,7 @@ TEST_F (EditorOptions, AClickWhileTheWindowIsShownBringsItToTheFront)
 
     clickThroughItsWindow (e.aboutCell);
 
+    ASSERT_NE (first.getComponent(), nullptr) << "the shown window was replaced";
     EXPECT_EQ (&theOnlyOptionsWindow(), first.getComponent());
     EXPECT_TRUE (first->isVisible());
     EXPECT_GT (desktopPlaceOf (*first), desktopPlaceOf (frame));
