@@ -2,6 +2,7 @@
 
 #include "KeyEstimate.h"
 #include "TunerView/Face.h"
+#include "TunerView/Palette.h"
 
 #include <array>
 #include <cmath>
@@ -76,6 +77,7 @@ TunerEditor::TunerEditor (TunerProcessor& owner)
     aboutCell.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     aboutCell.setMouseClickGrabsKeyboardFocus (false);
 
+    aboutCell.onClick = [this] { aboutClicked(); };
     resetCell.onClick = [this] { resetClicked(); };
 
     addAndMakeVisible (resetCell);
@@ -139,6 +141,29 @@ void TunerEditor::resetClicked()
     tunerProcessor.resetAnalysis();
     resetFlash = 1.0f;
     heldNoteText.clear();
+    timerCallback();
+}
+
+void TunerEditor::aboutClicked()
+{
+    if (optionsWindow != nullptr && optionsWindow->isVisible())
+    {
+        optionsWindow->toFront (true);
+        return;
+    }
+
+    // A closed window is never shown again: a fresh one opens centred, without an old message.
+    optionsWindow.reset (new OptionsWindow (getTopLevelComponent(),
+                                            TunerView::mint,
+                                            "Version 0.5.0",
+                                            [this] { octaveNamingChanged(); }));
+}
+
+void TunerEditor::octaveNamingChanged()
+{
+    // Re-read at once rather than at the next poll, so the face follows the choice without delay.
+    settings.known = false;
+    settings.pollForChange();
     timerCallback();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "OptionsWindow.h"
 #include "TunerProcessor.h"
 #include "TunerSettings.h"
 #include "TunerView/DisplayState.h"
 #include "TunerView/Resources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 // The window content for one processor: the scaled face, four transparent children over its
 // interactive spots, and the 30 Hz readout that repaints only when something shown has changed.
@@ -57,10 +60,14 @@ public:
     Hint audioHint;
     Hint midiHint;
     Cell aboutCell { "Tuner options" };
+    // Kept after the user closes it, so the panel's handler never outlives this editor.
+    std::unique_ptr<OptionsWindow> optionsWindow;
     juce::TooltipWindow tooltipWindow { this, 700 };
 
 private:
     void resetClicked();
+    void aboutClicked();
+    void octaveNamingChanged();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerEditor)
 };
