@@ -16,6 +16,8 @@ struct TunerSettings
     };
 
     static juce::File file();
+
+    // The file's JSON object, or a void var for a missing, oversized, malformed or bracket-packed file.
     static juce::var read (const juce::File& settingsFile);
     static bool readMiddleCIsC4 (const juce::File& settingsFile);
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -349,4 +352,113 @@ TEST_F (HandOver, AudioAndMidiPassThroughBitExact)
         ASSERT_EQ (midi.data, midiBefore.data);
         drainFifo (processor);
     }
+}
+
+namespace
+{
+// Block b holds exactly one sounding note: note b mod 100 at velocity 1 + b mod 127. The pair
+// names the block (mod 12700), so a consumer can tell a whole publication from a torn one.
+constexpr int threadedBlocks = 3000;
+constexpr int threadedBlockSize = 256;
+
+int noteOfBlock (int block) { return block % 100; }
+int velocityOfBlock (int block) { return 1 + block % 127; }
+
+// The tick's way of reading the held notes: use them only if the sequence counter was even
+// before and unchanged after.
+std::optional<std::vector<std::int32_t>> readHeldNotes (const TunerProcessor& processor)
+{
+    const auto before = processor.heldNotesSequence.load();
+    std::vector<std::int32_t> notes;
+    for (const auto& velocity : processor.heldNoteVelocity)
+        notes.push_back (velocity.load());
+    if (before % 2 != 0 || processor.heldNotesSequence.load() != before)
+        return std::nullopt;
+    return notes;
+}
+} // namespace
+
+// The audio thread and a consumer thread run at once, as in a host; under ThreadSanitizer this
+// also shows the hand-over has no data race.
+TEST (HandOverAcrossThreads, ConsumerSeesEverySampleInOrderAndOnlyWholePublications)
+{
+    TunerProcessor processor;
+    processor.prepareToPlay (48000.0, threadedBlockSize);
+    std::atomic<bool> audioDone { false };
+
+    std::thread audioThread ([&processor, &audioDone]
+    {
+        juce::AudioBuffer<float> buffer (1, threadedBlockSize);
+        for (int block = 0; block < threadedBlocks; ++block)
+        {
+            // A host never waits, but this test keeps the FIFO from overflowing so that every
+            // sample must arrive.
+            while (processor.fifo.getFreeSpace() < threadedBlockSize)
+                std::this_thread::yield();
+
+            for (int i = 0; i < threadedBlockSize; ++i)
+                buffer.setSample (0, i, (float) (block * threadedBlockSize + i));
+
+            juce::MidiBuffer midi;
+            if (block > 0)
+                midi.addEvent (juce::MidiMessage::noteOff (1, noteOfBlock (block - 1)), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, noteOfBlock (block), (juce::uint8) velocityOfBlock (block)), 1);
+            processor.processBlock (buffer, midi);
+        }
+        audioDone.store (true);
+    });
+
+    int nextSample = 0;
+    int lastBlockSeen = -1;
+    int wholeReads = 0;
+    bool mismatch = false;
+
+    const auto consume = [&]
+    {
+        for (const auto sample : drainFifo (processor))
+        {
+            if (sample != (float) nextSample)
+                mismatch = true;
+            ++nextSample;
+        }
+
+        if (const auto notes = readHeldNotes (processor))
+        {
+            ++wholeReads;
+            std::vector<int> sounding;
+            for (int note = 0; note < 128; ++note)
+                if ((*notes)[(size_t) note] != 0)
+                    sounding.push_back (note);
+
+            // Before the first block nothing sounds yet.
+            if (sounding.empty() && lastBlockSeen < 0)
+                return;
+
+            if (sounding.size() != 1)
+            {
+                mismatch = true;
+                return;
+            }
+
+            // The block this publication came from, the first one at or after the last seen.
+            const auto velocity = (*notes)[(size_t) sounding[0]];
+            auto block = juce::jmax (0, lastBlockSeen);
+            while (block < threadedBlocks && (noteOfBlock (block) != sounding[0] || velocityOfBlock (block) != velocity))
+                ++block;
+            if (block == threadedBlocks)
+                mismatch = true;
+            lastBlockSeen = block;
+        }
+    };
+
+    while (! audioDone.load())
+        consume();
+    audioThread.join();
+    consume();
+
+    EXPECT_FALSE (mismatch);
+    EXPECT_EQ (nextSample, threadedBlocks * threadedBlockSize);
+    EXPECT_EQ (lastBlockSeen, threadedBlocks - 1);
+    EXPECT_GT (wholeReads, 0);
+    EXPECT_FALSE (processor.overflowFlag.load());
 }

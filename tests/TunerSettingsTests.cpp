@@ -25,6 +25,28 @@ std::string paddedC4Object (size_t totalSize)
     return head + std::string (totalSize - head.size() - 1, ' ') + "}";
 }
 
+// An object holding "middleC": "C4" and an array nested to the given depth.
+std::string c4WithNestedArrays (size_t depth)
+{
+    return "{\"middleC\": \"C4\", \"nested\": " + std::string (depth, '[') + std::string (depth, ']') + "}";
+}
+
+// {"pad": "ppp...", "middleC": ...} with as many p as make the system's rewrite with C4 exactly
+// writtenSize bytes long: that form, and a compact one holding C3, a few bytes shorter.
+const std::string paddedHead = "{\r\n  \"pad\": \"";
+const std::string paddedTail = "\",\r\n  \"middleC\": \"C4\"\r\n}";
+
+std::string writtenPaddedC4 (size_t writtenSize)
+{
+    return paddedHead + std::string (writtenSize - paddedHead.size() - paddedTail.size(), 'p') + paddedTail;
+}
+
+std::string compactPaddedC3 (size_t writtenSize)
+{
+    const auto padding = writtenSize - paddedHead.size() - paddedTail.size();
+    return "{\"pad\": \"" + std::string (padding, 'p') + "\", \"middleC\": \"C3\"}";
+}
+
 // Every test runs with HOME pointing at a fresh folder, so the settings file under the
 // application-data folder (~/.config on Linux) is never the user's own.
 class TemporaryHome : public ::testing::Test
@@ -127,6 +149,10 @@ TEST_F (TemporaryHome, ReadsOnlySmallObjectsAndOnlyTheExactC4)
         { "null at the top", Occupant::file, "null", false, false },
         { "empty file", Occupant::file, "", false, false },
         { "unterminated object", Occupant::file, "{\"middleC\": \"C4\"", false, false },
+        { "256 opening brackets", Occupant::file, c4WithNestedArrays (255), true, true },
+        { "257 opening brackets", Occupant::file, c4WithNestedArrays (256), false, false },
+        { "brackets inside a string count too", Occupant::file,
+          "{\"middleC\": \"C4\", \"text\": \"" + std::string (128, '[') + std::string (128, '{') + "\"}", false, false },
         { "a folder in its place", Occupant::folder, "", false, false },
     };
 
@@ -277,6 +303,10 @@ TEST_F (TemporaryHome, SavingTheNamingWritesOnlyWhenItChanges)
           "{\r\n  \"zeta\": \"z\",\r\n  \"alpha\": 2,\r\n  \"middleC\": \"C4\"\r\n}" },
         { "malformed file replaced", Before::settingsFile, "{\"alpha\": 1, \"middleC\":", true, true, Outcome::saved, onlyC4 },
         { "oversized file replaced", Before::settingsFile, "{\"pad\": \"" + std::string (16385, 'p') + "\"}", true, true, Outcome::saved, onlyC4 },
+        { "rewritten form of exactly 16384 bytes keeps the other keys", Before::settingsFile, compactPaddedC3 (16384), true, true,
+          Outcome::saved, writtenPaddedC4 (16384) },
+        { "other keys that would push the rewritten file past 16384 bytes go", Before::settingsFile, compactPaddedC3 (16385),
+          true, true, Outcome::saved, onlyC4 },
         { "array replaced", Before::settingsFile, "[\"alpha\", 1]", true, true, Outcome::saved, onlyC4 },
         { "an empty folder in the file's place is replaced", Before::emptyFolderInPlaceOfTheFile, "", true, true, Outcome::saved, onlyC4 },
         { "folder cannot be created: a plain file stands there", Before::plainFileInPlaceOfTheFolder, "not a folder", true, true, Outcome::failed, {} },
@@ -343,6 +373,44 @@ TEST_F (TemporaryHome, SavingTheNamingWritesOnlyWhenItChanges)
                 break;
         }
     }
+}
+
+// Without the bracket limit these files exhausted the stack inside JUCE's JSON parser.
+TEST_F (TemporaryHome, FilesPackedWithBracketsReadAsMalformedAndAreReplacedWhole)
+{
+    const auto prefix = std::string ("{\"middleC\": \"C4\", \"a\": ");
+    const std::vector<std::string> packed {
+        prefix + std::string (16384 - prefix.size(), '['),
+        prefix + std::string (8000, '[') + std::string (8000, ']') + "}",
+        std::string (16384, '{'),
+    };
+
+    for (const auto& bytes : packed)
+    {
+        writeSettings (bytes);
+        ASSERT_EQ (settingsFile().getSize(), (juce::int64) bytes.size());
+        EXPECT_TRUE (TunerSettings::read (settingsFile()).isVoid());
+        EXPECT_FALSE (TunerSettings::readMiddleCIsC4 (settingsFile()));
+
+        EXPECT_EQ (TunerSettings::saveOctaveNaming (settingsFile(), true, true), Outcome::saved);
+        EXPECT_EQ (bytesOf (settingsFile()), onlyC4);
+    }
+}
+
+// A compact file well under the limit whose rewrite, one array element per line, is not.
+TEST_F (TemporaryHome, SavedNamingStaysReadableWhenTheRewriteWouldGrowPastTheLimit)
+{
+    std::string existing = "{\"middleC\": \"C3\", \"list\": [1";
+    for (int i = 0; i < 4000; ++i)
+        existing += ",1";
+    existing += "]}";
+    ASSERT_LT (existing.size(), 16384u);
+    writeSettings (existing);
+    ASSERT_TRUE (TunerSettings::read (settingsFile()).isObject());
+
+    EXPECT_EQ (TunerSettings::saveOctaveNaming (settingsFile(), true, true), Outcome::saved);
+    EXPECT_EQ (bytesOf (settingsFile()), onlyC4);
+    EXPECT_TRUE (TunerSettings::readMiddleCIsC4 (settingsFile()));
 }
 
 TEST_F (TemporaryHome, SavedNamingReachesAPollingRecord)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs
+# the whole test suite there; with "tsan", builds build-tsan with ThreadSanitizer instead.
+#   usage: scripts/sanitize.sh [asan|tsan]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind="${1:-asan}"
+case "$kind" in
+    asan)
+        option=TUNER_ASAN
+        export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+        ;;
+    tsan)
+        option=TUNER_TSAN
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+        ;;
+    *)
+        echo "usage: $0 [asan|tsan]" >&2
+        exit 2
+        ;;
+esac
+
+build="build-$kind"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D$option=ON -DTUNER_BUILD_BENCHMARKS=OFF
+cmake --build "$build" -j6
+ctest --test-dir "$build" --output-on-failure -j4
