@@ -25,4 +25,4 @@ esac
 build="build-$kind"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D$option=ON -DTUNER_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j6
-ctest --test-dir "$build" --output-on-failure -j4
+bash scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j4
