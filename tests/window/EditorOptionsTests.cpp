@@ -23,8 +23,7 @@ OptionsPanel& panelOf (OptionsWindow& window)
     return *panel;
 }
 
-// A press and release at the middle of a component, delivered through the peer of its window as
-// the X11 event handler delivers them, so the click finds its way down the component tree.
+// A press and release at the middle of a component, through the peer of its window.
 void clickThroughItsWindow (juce::Component& target)
 {
     auto* peer = target.getPeer();
@@ -32,16 +31,7 @@ void clickThroughItsWindow (juce::Component& target)
     const auto position = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
 
     for (const bool down : { false, true, false })
-    {
-        juce::ModifierKeys::currentModifiers = down ? juce::ModifierKeys::currentModifiers.withFlags (juce::ModifierKeys::leftButtonModifier)
-                                                    : juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                position,
-                                juce::ModifierKeys::currentModifiers,
-                                juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    }
+        sendMouseEvent (*peer, position, down);
 }
 
 // Desktop windows are listed back to front.

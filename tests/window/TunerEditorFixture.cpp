@@ -86,15 +86,19 @@ void EditorFixture::mouseAt (juce::Point<float> position, bool leftButtonDown)
 {
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
+    sendMouseEvent (*peer, position, leftButtonDown);
+}
 
+void sendMouseEvent (juce::ComponentPeer& peer, juce::Point<float> position, bool leftButtonDown)
+{
     juce::ModifierKeys::currentModifiers = leftButtonDown ? juce::ModifierKeys::currentModifiers.withFlags (juce::ModifierKeys::leftButtonModifier)
                                                           : juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                            position,
-                            juce::ModifierKeys::currentModifiers,
-                            juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                           position,
+                           juce::ModifierKeys::currentModifiers,
+                           juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
 }
 
 void EditorFixture::clickAt (juce::Point<float> position)

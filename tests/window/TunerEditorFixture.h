@@ -12,6 +12,10 @@
 
 namespace windowtest
 {
+// One pointer event at a point of the window's own coordinates, delivered through its peer as the
+// X11 event handler delivers it, so it finds its way down the component tree.
+void sendMouseEvent (juce::ComponentPeer& peer, juce::Point<float> position, bool leftButtonDown);
+
 // Points HOME at a fresh empty folder for as long as it lives, so the settings file the editor
 // finds is the one the test wrote, and no test sees another's.
 class TemporaryHome
