@@ -10,7 +10,7 @@ case "$kind" in
     asan)
         option=TUNER_ASAN
         export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
-        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
         ;;
     tsan)
         option=TUNER_TSAN

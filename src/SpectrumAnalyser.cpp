@@ -27,6 +27,23 @@ std::unique_ptr<juce::dsp::WindowingFunction<float>> makeHannWindow (int size)
                                                                   true,
                                                                   0.0f);
 }
+
+// JUCE loads FFTW with each FFT and unloads it with the last one, and every unload loses the memory
+// of FFTW's planner. One handle, never closed, keeps FFTW and its planner loaded once per process.
+void keepFftwLoaded()
+{
+   #if JUCE_DSP_USE_SHARED_FFTW
+    #if JUCE_WINDOWS
+     constexpr auto libraryName = "libfftw3f.dll";
+    #elif JUCE_MAC
+     constexpr auto libraryName = "libfftw3f.dylib";
+    #else
+     constexpr auto libraryName = "libfftw3f.so";
+    #endif
+
+    [[maybe_unused]] static const auto* const library = new juce::DynamicLibrary (libraryName);
+   #endif
+}
 } // namespace
 
 void SpectrumAnalyser::prepare (double sampleRate)
@@ -46,6 +63,7 @@ void SpectrumAnalyser::prepare (double sampleRate)
     shortFftData.assign (2 * (std::size_t) shortSize, 0.0f);
     longFftData.assign (2 * (std::size_t) longSize, 0.0f);
 
+    keepFftwLoaded();
     shortFft = std::make_unique<juce::dsp::FFT> (shortOrder);
     longFft = std::make_unique<juce::dsp::FFT> (longOrder);
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -299,5 +303,34 @@ TEST (SpectrumAnalyser, TransformsRunOnTheConfiguredFftEngine)
    #else
     EXPECT_FALSE (loadedLibraries.contains ("libfftw3f.so"));
    #endif
+}
+
+// FFTW keeps its planner in memory of its own, which an unloaded library can never give back: a host
+// that opens and closes the plug-in again and again must not lose memory each time.
+TEST (SpectrumAnalyser, BuildingAndDroppingAnalysersKeepsTheHeapFlat)
+{
+    const auto heapInUse = []
+    {
+        const auto heap = mallinfo2();
+        return (std::int64_t) (heap.uordblks + heap.hblkhd);
+    };
+
+    constexpr std::array<double, 3> sampleRates { 44100.0, 96000.0, 192000.0 };
+    const auto buildAndDrop = [&]
+    {
+        for (const auto sampleRate : sampleRates)
+        {
+            SpectrumAnalyser analyser;
+            analyser.prepare (sampleRate);
+        }
+    };
+
+    buildAndDrop();
+    const auto before = heapInUse();
+
+    for (int round = 0; round < 8; ++round)
+        buildAndDrop();
+
+    EXPECT_LT (heapInUse() - before, 16 * 1024);
 }
 } // namespace

@@ -96,6 +96,16 @@ std::vector<NoteEvent> notesOf (const juce::MidiBuffer& buffer)
     }
     return notes;
 }
+
+// JUCE's hosting window answers each configure event of the plug-in's window with a message that
+// holds a raw pointer to itself, so those answers must have run before the window goes. Under the
+// sanitizers a repaint at the new size can take a few hundred milliseconds.
+void destroyOnceSettled (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    runMessageLoopFor (750);
+    editor.reset();
+    runMessageLoopFor (50);
+}
 } // namespace
 
 TEST_F (Vst3Host, DescriptionSeenByTheHost)
@@ -260,8 +270,7 @@ TEST_F (Vst3Host, EditorOpensAtTheStoredWidthAndFollowsTheHost)
         EXPECT_EQ (editor->getHeight(), c.shownHeight);
         EXPECT_EQ (editorWidthIn (componentStateOf (*instance)), c.shownWidth);
 
-        editor.reset();
-        runMessageLoopFor (50);
+        destroyOnceSettled (editor);
     }
 }
 
@@ -284,8 +293,7 @@ TEST_F (Vst3Host, HostResizesTheEditorAndTheStateKeepsItsWidth)
     EXPECT_EQ (editorWidthIn (componentStateOf (*instance)), 900);
 
     // The next editor opens where this one was left.
-    editor.reset();
-    runMessageLoopFor (50);
+    destroyOnceSettled (editor);
     editor.reset (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 900);
