@@ -27,7 +27,11 @@ bool isUsableFrequency (double frequency)
 
 double fractionalNoteNumber (double frequency)
 {
-    return notesPerOctave * std::log2 (frequency / referencePitch) + referenceNote;
+    // Below about 1e-305 Hz the quotient loses bits or underflows to 0, whose logarithm is minus infinity.
+    const auto ratio = frequency / referencePitch;
+    const auto octaves = ratio >= std::numeric_limits<double>::min() ? std::log2 (ratio)
+                                                                     : std::log2 (frequency) - std::log2 (referencePitch);
+    return notesPerOctave * octaves + referenceNote;
 }
 
 // Halves go away from zero, unlike juce::roundToInt.

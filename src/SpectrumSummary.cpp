@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,9 +15,11 @@ constexpr double harmonicPitchTolerance = 0.0145; // about 25 cents
 constexpr double harmonicBinTolerance = 0.65;
 constexpr double highestFundamentalHz = 2100.0;
 
+// Whatever a band's limits, 0 Hz and below hold no fundamental: a sample rate of 0 or below puts
+// every bin there.
 bool isInBand (const SpectralBand& band, double frequency)
 {
-    return band.minHz <= frequency && frequency < band.maxHz;
+    return frequency > 0.0 && band.minHz <= frequency && frequency < band.maxHz;
 }
 
 double strongestInBandBin (const SpectralBand& band, double binHz)
@@ -80,7 +83,10 @@ bool isHarmonicOfLowerPeak (const std::vector<SpectralPeak>& sortedPeaks, std::s
 
 std::size_t pitchClassOf (double frequency)
 {
-    const auto note = std::lround (12.0 * std::log2 (frequency / 440.0) + 69.0);
+    // Below about 1e-305 Hz the quotient loses bits or underflows to 0, whose logarithm is minus infinity.
+    const auto ratio = frequency / 440.0;
+    const auto octaves = ratio >= std::numeric_limits<double>::min() ? std::log2 (ratio) : std::log2 (frequency) - std::log2 (440.0);
+    const auto note = std::lround (12.0 * octaves + 69.0);
     return (std::size_t) (((note % 12) + 12) % 12);
 }
 } // namespace

@@ -111,6 +111,9 @@ const std::vector<ReadingCase> readingCases {
       expectedReading ("", "", "", 0.0, 2, 129, -1, -1, true, -1) },
     { "a bass an octave below MIDI 0", onesOn ({ 0, 7 }), 0.0, -1, profileOf ({ { 7, 4.0 } }),
       expectedReading ("", "", "", 0.0, 2, 129, -1, -2, true, -1) },
+    // 1073 octaves below 8 Hz (note 0): note -12876, whose frequency divided by 440 underflows.
+    { "a bass too low to divide by 440 keeps its octave", onesOn ({ 0, 7 }), 0.0, -1, profileOf ({ { 7, std::ldexp (8.0, -1073) } }),
+      expectedReading ("", "", "", 0.0, 2, 129, -1, -1074, true, -1) },
     { "440 Hz is A4 in tune", profileOf ({ { 9, 3.0 } }), 440.0, -1, {},
       expectedReading ("A4", "", "", 0.0, 1, 1u << 9, -1, 4, true, 69) },
     { "445 Hz is A4 sharp", profileOf ({ { 9, 3.0 } }), 445.0, -1, {},
@@ -143,6 +146,8 @@ const std::vector<ReadingCase> readingCases {
       expectedReading ("G", "", "", 0.0, 1, 1u << 7, -1, 3, true, -1) },
     { "a note below MIDI 0 gives the bare class with its cents", profileOf ({ { 7, 1.0 } }), 4.0, -1, {},
       expectedReading ("G", "", "", centsFrom (4.0, -12), 1, 1u << 7, -1, 0, false, -1), 1.0e-9 },
+    { "a dominant frequency too low to divide by 440 keeps its cents", profileOf ({ { 7, 1.0 } }), std::ldexp (8.0, -1073), -1, {},
+      expectedReading ("G", "", "", centsFrom (8.0, 0), 1, 1u << 7, -1, 0, false, -1), 1.0e-6 },
     { "two classes carry no names", profileOf ({ { 0, 1.0 }, { 7, 0.5 } }), 440.0, -1, {},
       expectedReading ("", "", "", 0.0, 2, 129, -1, 0, false, -1) },
     { "two classes from MIDI carry the forced octave", onesOn ({ 0, 7 }), 0.0, 48, {},

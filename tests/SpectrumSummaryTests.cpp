@@ -286,6 +286,57 @@ TEST (SummariseSpectrum, SilentSpectraGiveTheEmptySummary)
     expectAllZero (summariseSpectrum ({}, 44100.0));
 }
 
+TEST (SummariseSpectrum, NoFundamentalAtOrBelowZeroHertz)
+{
+    struct RateCase
+    {
+        const char* name;
+        double sampleRate;
+        double minHz;
+        double maxHz;
+        bool counts;
+    };
+
+    // Bin 20 of 256 is 625 Hz at 8000 Hz, 0 Hz at a rate of 0 and -625 Hz at -8000 Hz.
+    constexpr RateCase cases[] {
+        { "a positive rate", 8000.0, 26.0, 5000.0, true },
+        { "a rate of 0 puts every bin at 0 Hz", 0.0, -1.0, 1.0, false },
+        { "a negative rate puts the bins below 0 Hz", -8000.0, -5000.0, -26.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> bins (256, 0.0f);
+        bins[19] = 10.0f;
+        bins[20] = 30.0f;
+        bins[21] = 10.0f;
+        const auto summary = summariseSpectrum ({ { bins.data(), 256, c.minHz, c.maxHz } }, c.sampleRate);
+
+        if (c.counts)
+            expectFundamentals (summary, { { 625.0, 30.0 / 256 } }, 625.0);
+        else
+            expectAllZero (summary);
+    }
+}
+
+TEST (SummariseSpectrum, AFundamentalTooLowToDivideKeepsItsPitchClass)
+{
+    // Bins of 2^-1072 Hz: bin 10 lies 1072 octaves below 10 Hz, whose nearest note is 3 (D#-1), and
+    // divided by 440 it underflows.
+    std::vector<float> bins (64, 0.0f);
+    bins[10] = 100.0f;
+    const auto frequency = std::ldexp (10.0, -1072);
+    const auto summary = summariseSpectrum ({ { bins.data(), 64, 0.0, 1.0 } }, std::ldexp (64.0, -1072));
+
+    for (size_t pc = 0; pc < 12; ++pc)
+    {
+        EXPECT_EQ (summary.chroma[pc], pc == 3 ? 1.5625 * 1.5625 : 0.0) << "pitch class " << pc;
+        EXPECT_EQ (summary.lowestFrequency[pc], pc == 3 ? frequency : 0.0) << "pitch class " << pc;
+    }
+    EXPECT_EQ (summary.dominantFrequency, frequency);
+}
+
 TEST (SummariseSpectrum, AnOverflowedSpectrumGivesTheEmptySummary)
 {
     HandBuiltSpectrum spectrum (44100.0);
