@@ -5,6 +5,7 @@
 #   usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 
 seconds="${1:-60}"
 build=build-fuzz
@@ -12,7 +13,7 @@ runs="$build/fuzz-runs"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTUNER_FUZZ=ON -DTUNER_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build "$build" --target tuner_fuzzers -j6
+cmake --build "$build" --target tuner_fuzzers
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
