@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if JUCE_DSP_USE_SHARED_FFTW && (JUCE_LINUX || JUCE_BSD || JUCE_MAC)
+ #include <dlfcn.h>
+#endif
+
 namespace
 {
 constexpr int baseShortOrder = 12; // 4096 points
@@ -29,19 +33,20 @@ std::unique_ptr<juce::dsp::WindowingFunction<float>> makeHannWindow (int size)
 }
 
 // JUCE loads FFTW with each FFT and unloads it with the last one, and every unload loses the memory
-// of FFTW's planner. One handle, never closed, keeps FFTW and its planner loaded once per process.
+// of FFTW's planner. Marked never to be unloaded, FFTW keeps one planner for the life of the process.
 void keepFftwLoaded()
 {
-   #if JUCE_DSP_USE_SHARED_FFTW
-    #if JUCE_WINDOWS
-     constexpr auto libraryName = "libfftw3f.dll";
-    #elif JUCE_MAC
-     constexpr auto libraryName = "libfftw3f.dylib";
-    #else
-     constexpr auto libraryName = "libfftw3f.so";
-    #endif
+   #if JUCE_DSP_USE_SHARED_FFTW && (JUCE_LINUX || JUCE_BSD || JUCE_MAC)
+    [[maybe_unused]] static const bool pinned = []
+    {
+       #if JUCE_MAC
+        auto* library = dlopen ("libfftw3f.dylib", RTLD_NOW | RTLD_NODELETE);
+       #else
+        auto* library = dlopen ("libfftw3f.so", RTLD_NOW | RTLD_NODELETE);
+       #endif
 
-    [[maybe_unused]] static const auto* const library = new juce::DynamicLibrary (libraryName);
+        return library != nullptr && dlclose (library) == 0;
+    }();
    #endif
 }
 } // namespace
