@@ -1,5 +1,7 @@
 #include "Reading.h"
 
+#include "NoteNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,9 +9,6 @@
 
 namespace
 {
-constexpr double referencePitch = 440.0;
-constexpr double referenceNote = 69.0;
-constexpr double notesPerOctave = 12.0;
 constexpr double maximumFloor = 1.0e-12;
 constexpr double setGate = 0.08;
 constexpr double bassGate = 0.25;
@@ -23,21 +22,6 @@ constexpr std::array<std::string_view, 12> pitchClassNames {
 bool isUsableFrequency (double frequency)
 {
     return frequency > 0.0 && std::isfinite (frequency);
-}
-
-double fractionalNoteNumber (double frequency)
-{
-    // Below about 1e-305 Hz the quotient loses bits or underflows to 0, whose logarithm is minus infinity.
-    const auto ratio = frequency / referencePitch;
-    const auto octaves = ratio >= std::numeric_limits<double>::min() ? std::log2 (ratio)
-                                                                     : std::log2 (frequency) - std::log2 (referencePitch);
-    return notesPerOctave * octaves + referenceNote;
-}
-
-// Halves go away from zero, unlike juce::roundToInt.
-std::int32_t nearestNote (double fractionalNote)
-{
-    return (std::int32_t) std::lround (fractionalNote);
 }
 
 // Integer division truncates toward zero, so notes 0 to 11 are octave -1.

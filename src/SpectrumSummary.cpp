@@ -1,8 +1,9 @@
 #include "SpectrumSummary.h"
 
+#include "NoteNumber.h"
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -83,10 +84,7 @@ bool isHarmonicOfLowerPeak (const std::vector<SpectralPeak>& sortedPeaks, std::s
 
 std::size_t pitchClassOf (double frequency)
 {
-    // Below about 1e-305 Hz the quotient loses bits or underflows to 0, whose logarithm is minus infinity.
-    const auto ratio = frequency / 440.0;
-    const auto octaves = ratio >= std::numeric_limits<double>::min() ? std::log2 (ratio) : std::log2 (frequency) - std::log2 (440.0);
-    const auto note = std::lround (12.0 * octaves + 69.0);
+    const auto note = nearestNote (fractionalNoteNumber (frequency));
     return (std::size_t) (((note % 12) + 12) % 12);
 }
 } // namespace

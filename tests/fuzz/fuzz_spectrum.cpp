@@ -152,11 +152,6 @@ void check (const std::vector<SpectralBand>& bands, double sampleRate, const Spe
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input (data, size);
