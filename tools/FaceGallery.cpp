@@ -21,6 +21,20 @@ void listening (TunerView::DisplayState& s)
     s.keyAlso = "PLAY A PASSAGE";
 }
 
+void keyRunnerUp (TunerView::DisplayState& s)
+{
+    listening (s);
+    s.noteStatus = "POLYPHONIC";
+    s.chordName = "Am";
+    s.chordStatus = "ESTIMATE";
+    s.pitchClassMask = (1 << 9) | (1 << 0) | (1 << 4);
+    s.chordRoot = 9;
+    s.keyName = "A minor";
+    s.keyAlso = "ALSO C major";
+    s.keyQualifier = "HELD";
+    s.meterLevel = 0.66f;
+}
+
 const Face faces[] {
     { "empty", [] (TunerView::DisplayState& s)
       {
@@ -78,18 +92,11 @@ const Face faces[] {
       } },
     { "key-runner-up", [] (TunerView::DisplayState& s)
       {
-          listening (s);
-          s.noteStatus = "POLYPHONIC";
-          s.chordName = "Am";
-          s.chordStatus = "ESTIMATE";
-          s.pitchClassMask = (1 << 9) | (1 << 0) | (1 << 4);
-          s.chordRoot = 9;
-          s.keyName = "A minor";
-          s.keyAlso = "ALSO C major";
-          s.keyQualifier = "HELD";
-          s.meterLevel = 0.66f;
+          keyRunnerUp (s);
           s.hoveredCell = 3;
       } },
+    // docs/face.png is this one at 1200 px: nothing under the pointer.
+    { "key-runner-up-at-rest", keyRunnerUp },
     { "long-names", [] (TunerView::DisplayState& s)
       {
           listening (s);
