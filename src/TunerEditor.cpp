@@ -1,6 +1,7 @@
 #include "TunerEditor.h"
 
 #include "KeyEstimate.h"
+#include "NoteNumber.h"
 #include "TunerView/Face.h"
 #include "TunerView/Palette.h"
 
@@ -35,6 +36,12 @@ constexpr double ambiguityMargin = 0.08;
 constexpr float meterFloorDb = -60.0f;
 constexpr float meterFallPerTick = 0.05f;
 constexpr float flashFallPerTick = 0.1f;
+
+// By default middle C, in octave 4, is named C3, as most hosts name it.
+juce::String octaveText (std::int32_t octave, bool middleCIsC4)
+{
+    return juce::String (middleCIsC4 ? octave : octave - 1);
+}
 
 juce::String centsText (double cents)
 {
@@ -190,7 +197,7 @@ void TunerEditor::timerCallback()
     if (reading.midiNote >= 0)
     {
         state.noteName = juce::String (pitchClassName (reading.midiNote));
-        state.octaveText = juce::String (c4 ? reading.octave : reading.octave - 1);
+        state.octaveText = octaveText (reading.octave, c4);
         state.octave = reading.octave;
     }
     else
@@ -250,8 +257,8 @@ void TunerEditor::timerCallback()
     if (heldNoteText.isNotEmpty() && heldNoteNumber >= 0)
     {
         state.heldName = juce::String (pitchClassName (heldNoteNumber));
-        state.heldOctaveText = juce::String (heldNoteNumber / 12 - (c4 ? 1 : 2));
-        state.heldOctave = heldNoteNumber / 12 - 1;
+        state.heldOctave = octaveOf (heldNoteNumber);
+        state.heldOctaveText = octaveText (state.heldOctave, c4);
     }
     else
     {
