@@ -3,6 +3,7 @@
 #include "KeyEstimate.h"
 #include "NoteNumber.h"
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
 #include "TunerView/Palette.h"
 
 #include <array>
@@ -11,24 +12,12 @@
 
 namespace
 {
-constexpr float faceWidth = 600.0f;
-constexpr int minWidth = 450;
-constexpr int maxWidth = 1200;
-constexpr int minHeight = 150;
-constexpr int maxHeight = 400;
-constexpr double aspectRatio = 3.0;
+constexpr int minWidth = TunerProcessor::minEditorWidth;
+constexpr int maxWidth = TunerProcessor::maxEditorWidth;
 constexpr int ticksPerSecond = 30;
-const juce::Colour fillColour { 0xff050607 };
-
-// Children's places on the face, in face units.
-const juce::Rectangle<float> resetCellArea { 506.0f, 8.0f, 26.0f, 22.0f };
-const juce::Rectangle<float> audioHintArea { 534.0f, 8.0f, 26.0f, 22.0f };
-const juce::Rectangle<float> midiHintArea { 562.0f, 8.0f, 26.0f, 22.0f };
-const juce::Rectangle<float> aboutCellArea { 6.0f, 5.0f, 194.0f, 28.0f };
 
 constexpr int settingsPollPeriod = 10;
 constexpr int stallLimit = 6;
-constexpr double inTuneCents = 2.0;
 constexpr int stabilityTicks = 4;
 constexpr int holdTicks = 18;
 constexpr float fadeTicks = 45.0f;
@@ -96,11 +85,11 @@ TunerEditor::TunerEditor (TunerProcessor& owner)
     const auto width = juce::jlimit (minWidth, maxWidth, (int) tunerProcessor.editorWidth.load());
 
     setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setResizeLimits (minWidth, TunerView::faceHeightFor (minWidth), maxWidth, TunerView::faceHeightFor (maxWidth));
     if (auto* sizeLimits = getConstrainer())
-        sizeLimits->setFixedAspectRatio (aspectRatio);
+        sizeLimits->setFixedAspectRatio (TunerView::aspectRatio);
 
-    setSize (width, juce::roundToInt (width / aspectRatio));
+    setSize (width, TunerView::faceHeightFor (width));
 
     timerCallback();
     startTimerHz (ticksPerSecond);
@@ -110,8 +99,8 @@ TunerEditor::~TunerEditor() = default;
 
 void TunerEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (fillColour);
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / faceWidth));
+    g.fillAll (TunerView::backdrop);
+    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / TunerView::faceWidth));
     updatePointerStates();
     TunerView::draw (g, currentState, resources);
     paintedState = currentState;
@@ -119,13 +108,13 @@ void TunerEditor::paint (juce::Graphics& g)
 
 void TunerEditor::resized()
 {
-    const auto scale = (float) getWidth() / faceWidth;
+    const auto scale = (float) getWidth() / TunerView::faceWidth;
 
     const std::array<std::pair<juce::Component*, juce::Rectangle<float>>, 4> children { {
-        { &resetCell, resetCellArea },
-        { &audioHint, audioHintArea },
-        { &midiHint, midiHintArea },
-        { &aboutCell, aboutCellArea },
+        { &resetCell, TunerView::resetCellArea },
+        { &audioHint, TunerView::audioLampArea },
+        { &midiHint, TunerView::midiLampArea },
+        { &aboutCell, TunerView::aboutCellArea },
     } };
 
     for (const auto& [child, area] : children)
@@ -139,8 +128,8 @@ void TunerEditor::resized()
 
 void TunerEditor::updatePointerStates()
 {
-    currentState.hoveredCell = resetCell.isOver() ? 0 : (aboutCell.isOver() ? 3 : -1);
-    currentState.pressedCell = resetCell.isDown() ? 0 : (aboutCell.isDown() ? 3 : -1);
+    currentState.hoveredCell = resetCell.isOver() ? TunerView::resetCell : (aboutCell.isOver() ? TunerView::aboutCell : TunerView::noCell);
+    currentState.pressedCell = resetCell.isDown() ? TunerView::resetCell : (aboutCell.isDown() ? TunerView::aboutCell : TunerView::noCell);
 }
 
 void TunerEditor::resetClicked()
@@ -215,7 +204,7 @@ void TunerEditor::timerCallback()
         state.noteStatus = reading.pitchClassCount > 1 ? "POLYPHONIC" : "NO INPUT";
     else if (midiMode)
         state.noteStatus = "MIDI NOTE";
-    else if (std::abs (reading.cents) < inTuneCents)
+    else if (std::abs (reading.cents) < TunerView::inTuneCents)
         state.noteStatus = "IN TUNE";
     else
         state.noteStatus = centsText (reading.cents);
