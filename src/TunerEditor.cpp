@@ -151,7 +151,7 @@ void TunerEditor::aboutClicked()
     // A closed window is never shown again: a fresh one opens centred, without an old message.
     optionsWindow.reset (new OptionsWindow (getTopLevelComponent(),
                                             TunerView::mint,
-                                            "Version 0.5.0",
+                                            "Version " JucePlugin_VersionString,
                                             [this] { octaveNamingChanged(); }));
 }
 

@@ -8,7 +8,7 @@
 namespace
 {
 const std::string onlyC4 = "{\r\n  \"middleC\": \"C4\"\r\n}";
-const juce::Colour panelBackground { 0xff1c2022 };
+const juce::Colour panelBackground = TunerView::optionsBackground;
 
 juce::Point<int> tickBoxOnScreen (const juce::ToggleButton& radio)
 {
@@ -75,7 +75,7 @@ TEST_F (OptionsWindowFixture, TextsFontsColoursAndTooltips)
     };
     const std::vector<LabelLook> labels {
         { "title", p.titleLabel, "Options", 20.0f, juce::Colour (0xffd5d8da), juce::Justification::centredLeft },
-        { "version", p.versionLabel, "Version 0.5.0", 12.0f, juce::Colour (0xffa8afb2), juce::Justification::centredRight },
+        { "version", p.versionLabel, "Version " JucePlugin_VersionString, 12.0f, juce::Colour (0xffa8afb2), juce::Justification::centredRight },
         { "octave names", p.octaveNamesLabel, "Octave names", 13.0f, juce::Colour (0xffa8afb2), juce::Justification::centredLeft },
         { "message", p.messageLabel, "", 13.0f, mint, juce::Justification::centredLeft },
     };

@@ -5,6 +5,7 @@
 #include "OptionsPanel.h"
 #include "OptionsWindow.h"
 #include "ScopedTemporaryHome.h"
+#include "TunerView/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <memory>
 #include <string>
 
-const juce::Colour mint { 0xff7ae7c7 };
+using TunerView::mint;
 
 // Runs xdotool, which sends real pointer and key events through the X server.
 inline ::testing::AssertionResult runXdotool (const juce::StringArray& arguments)
@@ -62,7 +63,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<OptionsWindow> (&parent, mint, "Version 0.5.0", [this]
+        window = std::make_unique<OptionsWindow> (&parent, mint, "Version " JucePlugin_VersionString, [this]
                                                   {
                                                       ++notices;
                                                       namingAtLastNotice = home.settingsFile().loadFileAsString().toStdString();
