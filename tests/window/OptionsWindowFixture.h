@@ -5,6 +5,7 @@
 #include "OptionsPanel.h"
 #include "OptionsWindow.h"
 #include "ScopedTemporaryHome.h"
+#include "TunerSettings.h"
 #include "TunerView/Palette.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
         window = std::make_unique<OptionsWindow> (&parent, mint, "Version " JucePlugin_VersionString, [this]
                                                   {
                                                       ++notices;
-                                                      namingAtLastNotice = home.settingsFile().loadFileAsString().toStdString();
+                                                      namingAtLastNotice = TunerSettings::file().loadFileAsString().toStdString();
                                                   });
     }
 
@@ -80,14 +81,15 @@ protected:
     std::string settingsBytes() const
     {
         juce::MemoryBlock block;
-        home.settingsFile().loadFileAsData (block);
+        TunerSettings::file().loadFileAsData (block);
         return { static_cast<const char*> (block.getData()), block.getSize() };
     }
 
     void writeSettings (const std::string& bytes) const
     {
-        ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (home.settingsFile().replaceWithData (bytes.data(), bytes.size()));
+        const auto file = TunerSettings::file();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
     }
 
     ScopedTemporaryHome home;
