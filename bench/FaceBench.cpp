@@ -1,4 +1,6 @@
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
+#include "TunerView/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,7 +35,7 @@ TunerView::DisplayState busyState()
     state.inputActive = true;
     state.meterLevel = 0.86f;
     state.resetFlash = 0.4f;
-    state.hoveredCell = 3;
+    state.hoveredCell = TunerView::aboutCell;
     return state;
 }
 
@@ -43,13 +45,13 @@ void drawFace (benchmark::State& benchState)
     const auto width = (int) benchState.range (0);
     const auto resources = TunerView::loadResources();
     const auto state = busyState();
-    juce::Image image (juce::Image::ARGB, width, width / 3, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, width, TunerView::faceHeightFor (width), true, juce::SoftwareImageType());
 
     for (auto _ : benchState)
     {
         juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff050607));
-        g.addTransform (juce::AffineTransform::scale ((float) width / 600.0f));
+        g.fillAll (TunerView::backdrop);
+        g.addTransform (juce::AffineTransform::scale ((float) width / TunerView::faceWidth));
         TunerView::draw (g, state, resources);
         benchmark::DoNotOptimize (image.getPixelData());
     }

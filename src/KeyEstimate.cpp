@@ -1,5 +1,7 @@
 #include "KeyEstimate.h"
 
+#include "NoteNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -99,6 +101,5 @@ KeyEstimate estimateKey (const Profile& profile)
 
 std::string keyName (KeyCandidate key)
 {
-    const auto tonic = (std::size_t) (((key.tonic % 12) + 12) % 12);
-    return std::string (tonicNames[tonic]) + (key.minor ? " minor" : " major");
+    return std::string (tonicNames[(std::size_t) pitchClassOf (key.tonic)]) + (key.minor ? " minor" : " major");
 }

@@ -3,10 +3,10 @@
 #include "JuceCompat.h"
 #include "MakerWebsite.h"
 #include "TunerSettings.h"
+#include "TunerView/Palette.h"
 
 namespace
 {
-const juce::Colour background { 0xff1c2022 };
 const juce::Colour divider { 0xff343a3d };
 const juce::Colour headingText { 0xffd5d8da };
 const juce::Colour secondaryText { 0xffa8afb2 };
@@ -80,7 +80,7 @@ OptionsPanel::~OptionsPanel()
 
 void OptionsPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (background);
+    g.fillAll (TunerView::optionsBackground);
     g.setColour (divider);
     g.fillRect (22, 130, getWidth() - 44, 1);
 }

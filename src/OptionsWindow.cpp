@@ -1,12 +1,13 @@
 #include "OptionsWindow.h"
 
 #include "OptionsPanel.h"
+#include "TunerView/Palette.h"
 
 OptionsWindow::OptionsWindow (juce::Component* componentToCentreAround,
                               juce::Colour accent,
                               juce::String versionText,
                               std::function<void()> onOctaveNamingChanged)
-    : juce::DialogWindow ("Tuner Options", juce::Colour (0xff1c2022), true, true, 1.0f)
+    : juce::DialogWindow ("Tuner Options", TunerView::optionsBackground, true, true, 1.0f)
 {
     setUsingNativeTitleBar (true);
 

@@ -24,12 +24,6 @@ bool isUsableFrequency (double frequency)
     return frequency > 0.0 && std::isfinite (frequency);
 }
 
-// Integer division truncates toward zero, so notes 0 to 11 are octave -1.
-std::int32_t octaveOf (std::int32_t note)
-{
-    return note / 12 - 1;
-}
-
 std::uint32_t rotate (std::uint32_t intervals, std::uint32_t root)
 {
     return ((intervals >> (12 - root)) | (intervals << root)) & twelveBits;
@@ -55,7 +49,7 @@ const std::array<ChordTemplate, 14> chordTemplates { {
 
 std::string pitchClassName (std::int32_t n)
 {
-    return std::string (pitchClassNames[(std::size_t) (((n % 12) + 12) % 12)]);
+    return std::string (pitchClassNames[(std::size_t) pitchClassOf (n)]);
 }
 
 Reading buildReading (const std::array<double, 12>& chroma,

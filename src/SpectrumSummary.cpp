@@ -81,12 +81,6 @@ bool isHarmonicOfLowerPeak (const std::vector<SpectralPeak>& sortedPeaks, std::s
 
     return false;
 }
-
-std::size_t pitchClassOf (double frequency)
-{
-    const auto note = nearestNote (fractionalNoteNumber (frequency));
-    return (std::size_t) (((note % 12) + 12) % 12);
-}
 } // namespace
 
 SpectrumSummary summariseSpectrum (const std::vector<SpectralBand>& bands, double sampleRate)
@@ -118,7 +112,7 @@ SpectrumSummary summariseSpectrum (const std::vector<SpectralBand>& bands, doubl
         if (isHarmonicOfLowerPeak (peaks, i) || peak.frequency > highestFundamentalHz)
             continue;
 
-        const auto pitchClass = pitchClassOf (peak.frequency);
+        const auto pitchClass = (std::size_t) pitchClassOf (nearestNote (fractionalNoteNumber (peak.frequency)));
         summary.chroma[pitchClass] += peak.magnitude * peak.magnitude;
 
         auto& lowest = summary.lowestFrequency[pitchClass];

@@ -1,7 +1,9 @@
 #include "TunerEditor.h"
 
 #include "KeyEstimate.h"
+#include "NoteNumber.h"
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
 #include "TunerView/Palette.h"
 
 #include <array>
@@ -10,24 +12,12 @@
 
 namespace
 {
-constexpr float faceWidth = 600.0f;
-constexpr int minWidth = 450;
-constexpr int maxWidth = 1200;
-constexpr int minHeight = 150;
-constexpr int maxHeight = 400;
-constexpr double aspectRatio = 3.0;
+constexpr int minWidth = TunerProcessor::minEditorWidth;
+constexpr int maxWidth = TunerProcessor::maxEditorWidth;
 constexpr int ticksPerSecond = 30;
-const juce::Colour fillColour { 0xff050607 };
-
-// Children's places on the face, in face units.
-const juce::Rectangle<float> resetCellArea { 506.0f, 8.0f, 26.0f, 22.0f };
-const juce::Rectangle<float> audioHintArea { 534.0f, 8.0f, 26.0f, 22.0f };
-const juce::Rectangle<float> midiHintArea { 562.0f, 8.0f, 26.0f, 22.0f };
-const juce::Rectangle<float> aboutCellArea { 6.0f, 5.0f, 194.0f, 28.0f };
 
 constexpr int settingsPollPeriod = 10;
 constexpr int stallLimit = 6;
-constexpr double inTuneCents = 2.0;
 constexpr int stabilityTicks = 4;
 constexpr int holdTicks = 18;
 constexpr float fadeTicks = 45.0f;
@@ -35,6 +25,12 @@ constexpr double ambiguityMargin = 0.08;
 constexpr float meterFloorDb = -60.0f;
 constexpr float meterFallPerTick = 0.05f;
 constexpr float flashFallPerTick = 0.1f;
+
+// By default middle C, in octave 4, is named C3, as most hosts name it.
+juce::String octaveText (std::int32_t octave, bool middleCIsC4)
+{
+    return juce::String (middleCIsC4 ? octave : octave - 1);
+}
 
 juce::String centsText (double cents)
 {
@@ -89,11 +85,11 @@ TunerEditor::TunerEditor (TunerProcessor& owner)
     const auto width = juce::jlimit (minWidth, maxWidth, (int) tunerProcessor.editorWidth.load());
 
     setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setResizeLimits (minWidth, TunerView::faceHeightFor (minWidth), maxWidth, TunerView::faceHeightFor (maxWidth));
     if (auto* sizeLimits = getConstrainer())
-        sizeLimits->setFixedAspectRatio (aspectRatio);
+        sizeLimits->setFixedAspectRatio (TunerView::aspectRatio);
 
-    setSize (width, juce::roundToInt (width / aspectRatio));
+    setSize (width, TunerView::faceHeightFor (width));
 
     timerCallback();
     startTimerHz (ticksPerSecond);
@@ -103,8 +99,8 @@ TunerEditor::~TunerEditor() = default;
 
 void TunerEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (fillColour);
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / faceWidth));
+    g.fillAll (TunerView::backdrop);
+    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / TunerView::faceWidth));
     updatePointerStates();
     TunerView::draw (g, currentState, resources);
     paintedState = currentState;
@@ -112,13 +108,13 @@ void TunerEditor::paint (juce::Graphics& g)
 
 void TunerEditor::resized()
 {
-    const auto scale = (float) getWidth() / faceWidth;
+    const auto scale = (float) getWidth() / TunerView::faceWidth;
 
     const std::array<std::pair<juce::Component*, juce::Rectangle<float>>, 4> children { {
-        { &resetCell, resetCellArea },
-        { &audioHint, audioHintArea },
-        { &midiHint, midiHintArea },
-        { &aboutCell, aboutCellArea },
+        { &resetCell, TunerView::resetCellArea },
+        { &audioHint, TunerView::audioLampArea },
+        { &midiHint, TunerView::midiLampArea },
+        { &aboutCell, TunerView::aboutCellArea },
     } };
 
     for (const auto& [child, area] : children)
@@ -132,8 +128,8 @@ void TunerEditor::resized()
 
 void TunerEditor::updatePointerStates()
 {
-    currentState.hoveredCell = resetCell.isOver() ? 0 : (aboutCell.isOver() ? 3 : -1);
-    currentState.pressedCell = resetCell.isDown() ? 0 : (aboutCell.isDown() ? 3 : -1);
+    currentState.hoveredCell = resetCell.isOver() ? TunerView::resetCell : (aboutCell.isOver() ? TunerView::aboutCell : TunerView::noCell);
+    currentState.pressedCell = resetCell.isDown() ? TunerView::resetCell : (aboutCell.isDown() ? TunerView::aboutCell : TunerView::noCell);
 }
 
 void TunerEditor::resetClicked()
@@ -155,7 +151,7 @@ void TunerEditor::aboutClicked()
     // A closed window is never shown again: a fresh one opens centred, without an old message.
     optionsWindow.reset (new OptionsWindow (getTopLevelComponent(),
                                             TunerView::mint,
-                                            "Version 0.5.0",
+                                            "Version " JucePlugin_VersionString,
                                             [this] { octaveNamingChanged(); }));
 }
 
@@ -190,7 +186,7 @@ void TunerEditor::timerCallback()
     if (reading.midiNote >= 0)
     {
         state.noteName = juce::String (pitchClassName (reading.midiNote));
-        state.octaveText = juce::String (c4 ? reading.octave : reading.octave - 1);
+        state.octaveText = octaveText (reading.octave, c4);
         state.octave = reading.octave;
     }
     else
@@ -208,7 +204,7 @@ void TunerEditor::timerCallback()
         state.noteStatus = reading.pitchClassCount > 1 ? "POLYPHONIC" : "NO INPUT";
     else if (midiMode)
         state.noteStatus = "MIDI NOTE";
-    else if (std::abs (reading.cents) < inTuneCents)
+    else if (std::abs (reading.cents) < TunerView::inTuneCents)
         state.noteStatus = "IN TUNE";
     else
         state.noteStatus = centsText (reading.cents);
@@ -250,8 +246,8 @@ void TunerEditor::timerCallback()
     if (heldNoteText.isNotEmpty() && heldNoteNumber >= 0)
     {
         state.heldName = juce::String (pitchClassName (heldNoteNumber));
-        state.heldOctaveText = juce::String (heldNoteNumber / 12 - (c4 ? 1 : 2));
-        state.heldOctave = heldNoteNumber / 12 - 1;
+        state.heldOctave = octaveOf (heldNoteNumber);
+        state.heldOctaveText = octaveText (state.heldOctave, c4);
     }
     else
     {

@@ -1,5 +1,6 @@
 #include "TunerProcessor.h"
 
+#include "NoteNumber.h"
 #include "SpectrumSummary.h"
 #include "TunerEditor.h"
 
@@ -74,7 +75,7 @@ void TunerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     {
         const auto* data = event.data;
         if (event.numBytes == 3 && (data[0] & 0xF0) == 0x90 && (data[0] & 0x0F) != drumChannelIndex && data[2] != 0)
-            midiPitchClassVelocity[(std::size_t) (data[1] % 12)].fetch_add (data[2]);
+            midiPitchClassVelocity[(std::size_t) pitchClassOf (data[1])].fetch_add (data[2]);
     }
 
     if (midiResetRequest.exchange (false))
@@ -256,7 +257,7 @@ void TunerProcessor::timerCallback()
     {
         if (heldNoteVelocity[(std::size_t) note].load() != 0)
         {
-            midiChroma[(std::size_t) (note % 12)] = 1.0;
+            midiChroma[(std::size_t) pitchClassOf (note)] = 1.0;
             if (lowestHeldNote < 0)
                 lowestHeldNote = note;
         }

@@ -79,7 +79,7 @@ TEST (HandOverThreads, ReadersNeverUseATornRead)
             processor.getStateInformation (state);
             EXPECT_EQ (state.getSize(), 12u);
 
-            const auto width = 450 + random.nextInt (751);
+            const auto width = TunerProcessor::minEditorWidth + random.nextInt (TunerProcessor::maxEditorWidth - TunerProcessor::minEditorWidth + 1);
             juce::MemoryBlock newState;
             {
                 juce::MemoryOutputStream stream (newState, false);

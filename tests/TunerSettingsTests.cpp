@@ -1,9 +1,9 @@
+#include "ScopedTemporaryHome.h"
 #include "TunerSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,37 +47,18 @@ std::string compactPaddedC3 (size_t writtenSize)
     return "{\"pad\": \"" + std::string (padding, 'p') + "\", \"middleC\": \"C3\"}";
 }
 
-// Every test runs with HOME pointing at a fresh folder, so the settings file under the
-// application-data folder (~/.config on Linux) is never the user's own.
+// Every test runs in a temporary home, so the settings file is never the user's own.
 class TemporaryHome : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (const auto* previous = std::getenv ("HOME"))
-            previousHome = previous;
-
-        // A random name: test processes run side by side, and a name checked free by one may be
-        // taken by another before it is created.
-        const auto name = "TunerSettingsHome-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
-        ASSERT_TRUE (home.createDirectory().wasOk());
-        ASSERT_EQ (setenv ("HOME", home.getFullPathName().toRawUTF8(), 1), 0);
-        ASSERT_TRUE (TunerSettings::file().isAChildOf (home)) << TunerSettings::file().getFullPathName();
+        ASSERT_TRUE (home.folder().isDirectory());
+        ASSERT_TRUE (settingsFile().isAChildOf (home.folder())) << settingsFile().getFullPathName();
     }
 
-    void TearDown() override
-    {
-        if (previousHome.has_value())
-            setenv ("HOME", previousHome->c_str(), 1);
-        else
-            unsetenv ("HOME");
-
-        home.deleteRecursively();
-    }
-
-    juce::File settingsFolder() const { return home.getChildFile (".config").getChildFile ("Vantrell"); }
-    juce::File settingsFile() const { return settingsFolder().getChildFile ("Tuner Settings.json"); }
+    static juce::File settingsFile() { return TunerSettings::file(); }
+    static juce::File settingsFolder() { return settingsFile().getParentDirectory(); }
 
     void writeSettings (const std::string& bytes, juce::Time modified = someTime) const
     {
@@ -88,19 +69,20 @@ protected:
         ASSERT_TRUE (settingsFile().setLastModificationTime (modified));
     }
 
-    juce::File home;
-    std::optional<std::string> previousHome;
+    ScopedTemporaryHome home;
 };
 
 TEST_F (TemporaryHome, FileLiesInVantrellUnderTheApplicationDataFolderOfTheCurrentHome)
 {
-    EXPECT_EQ (TunerSettings::file(), settingsFile());
+    // The only place the tests spell the file's path out; the others ask TunerSettings::file().
+    const juce::String pathInHome = ".config/Vantrell/Tuner Settings.json";
+    EXPECT_EQ (TunerSettings::file(), home.folder().getChildFile (pathInHome));
     EXPECT_FALSE (TunerSettings::file().exists());
 
     // Built anew at every call: a new HOME gives a new place.
-    const auto otherHome = home.getChildFile ("other");
+    const auto otherHome = home.folder().getChildFile ("other");
     ASSERT_EQ (setenv ("HOME", otherHome.getFullPathName().toRawUTF8(), 1), 0);
-    EXPECT_EQ (TunerSettings::file(), otherHome.getChildFile (".config/Vantrell/Tuner Settings.json"));
+    EXPECT_EQ (TunerSettings::file(), otherHome.getChildFile (pathInHome));
 }
 
 TEST_F (TemporaryHome, NewRecordHoldsTheFileAndNothingSeen)
@@ -316,7 +298,7 @@ TEST_F (TemporaryHome, SavingTheNamingWritesOnlyWhenItChanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        home.getChildFile (".config").deleteRecursively();
+        home.folder().getChildFile (".config").deleteRecursively();
 
         switch (c.before)
         {
@@ -354,7 +336,7 @@ TEST_F (TemporaryHome, SavingTheNamingWritesOnlyWhenItChanges)
         switch (c.before)
         {
             case Before::noHomeConfig:
-                EXPECT_FALSE (home.getChildFile (".config").exists());
+                EXPECT_FALSE (home.folder().getChildFile (".config").exists());
                 break;
             case Before::settingsFile:
                 EXPECT_EQ (bytesOf (settingsFile()), c.existing);

@@ -1,4 +1,5 @@
 #include "TunerView/DisplayState.h"
+#include "TunerView/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ TEST (TunerViewDisplayState, DefaultShowsNothing)
 
     EXPECT_EQ (state.referenceLabel, "A3 440 Hz");
     EXPECT_EQ (state.chordRoot, -1);
-    EXPECT_EQ (state.hoveredCell, -1);
-    EXPECT_EQ (state.pressedCell, -1);
+    EXPECT_EQ (state.hoveredCell, TunerView::noCell);
+    EXPECT_EQ (state.pressedCell, TunerView::noCell);
     EXPECT_EQ (state.octave, 0);
     EXPECT_EQ (state.heldOctave, 0);
     EXPECT_EQ (state.pitchClassMask, 0);
@@ -67,8 +68,8 @@ TEST (TunerViewDisplayState, AnyChangeOfAnyFieldMakesRecordsDiffer)
         { "midiActive", [] (DisplayState& s) { s.midiActive = true; } },
         { "meterLevel", [] (DisplayState& s) { s.meterLevel = 0.0001f; } },
         { "resetFlash", [] (DisplayState& s) { s.resetFlash = 0.9f; } },
-        { "hoveredCell", [] (DisplayState& s) { s.hoveredCell = 0; } },
-        { "pressedCell", [] (DisplayState& s) { s.pressedCell = 3; } },
+        { "hoveredCell", [] (DisplayState& s) { s.hoveredCell = TunerView::resetCell; } },
+        { "pressedCell", [] (DisplayState& s) { s.pressedCell = TunerView::aboutCell; } },
         { "referenceLabel", [] (DisplayState& s) { s.referenceLabel = "A4 440 Hz"; } },
         { "case of a text", [] (DisplayState& s) { s.referenceLabel = "a3 440 hz"; } },
     };
@@ -105,7 +106,7 @@ TEST (TunerViewDisplayState, AssignmentCopiesEveryField)
     source.cents = -12.25;
     source.pitchClassMask = 0xfff;
     source.keyQualifier = "AMBIGUOUS";
-    source.pressedCell = 0;
+    source.pressedCell = TunerView::resetCell;
     source.referenceLabel = "A4 440 Hz";
 
     DisplayState painted;

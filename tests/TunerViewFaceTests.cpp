@@ -1,6 +1,7 @@
 #include "TunerViewTestImage.h"
 
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
 #include "TunerView/Palette.h"
 #include "TunerView/Primitives.h"
 
@@ -9,7 +10,10 @@
 #include <functional>
 #include <vector>
 
+using TunerView::aboutCell;
 using TunerView::DisplayState;
+using TunerView::noCell;
+using TunerView::resetCell;
 using TunerViewTest::Canvas;
 using TunerViewTest::channelDistance;
 using TunerViewTest::cleanRow;
@@ -216,12 +220,12 @@ TEST_P (TunerViewFace, ResetCellShowsPointerPressAndFlash)
         bool glow;
     };
     const Case cases[] {
-        { "idle", -1, -1, 0.0f, 0.0f, TunerView::mutedSlate, false },
-        { "pointer over it", 0, -1, 0.0f, 0.055f, TunerView::lightSlate, false },
-        { "pressed", 0, 0, 0.0f, 0.1f, TunerView::accentBlue, true },
-        { "flashing half way", -1, -1, 0.5f, 0.0f, TunerView::mutedSlate.interpolatedWith (TunerView::accentBlue, 0.5f), true },
-        { "pressed while flashing", 0, 0, 0.3f, 0.1f, TunerView::accentBlue, true },
-        { "pointer over the About cell", 3, -1, 0.0f, 0.0f, TunerView::mutedSlate, false },
+        { "idle", noCell, noCell, 0.0f, 0.0f, TunerView::mutedSlate, false },
+        { "pointer over it", resetCell, noCell, 0.0f, 0.055f, TunerView::lightSlate, false },
+        { "pressed", resetCell, resetCell, 0.0f, 0.1f, TunerView::accentBlue, true },
+        { "flashing half way", noCell, noCell, 0.5f, 0.0f, TunerView::mutedSlate.interpolatedWith (TunerView::accentBlue, 0.5f), true },
+        { "pressed while flashing", resetCell, resetCell, 0.3f, 0.1f, TunerView::accentBlue, true },
+        { "pointer over the About cell", aboutCell, noCell, 0.0f, 0.0f, TunerView::mutedSlate, false },
     };
 
     for (const auto& c : cases)
@@ -250,8 +254,8 @@ TEST_P (TunerViewFace, HeaderFollowsTheAboutCell)
         int hovered, pressed;
         float logoOpacity, wordMarkAlpha;
     };
-    constexpr Case cases[] { { "idle", -1, -1, 0.88f, 0.74f }, { "hovered", 3, -1, 1.0f, 0.9f },
-                             { "pressed", 3, 3, 0.72f, 0.55f }, { "reset cell hovered", 0, 0, 0.88f, 0.74f } };
+    constexpr Case cases[] { { "idle", noCell, noCell, 0.88f, 0.74f }, { "hovered", aboutCell, noCell, 1.0f, 0.9f },
+                             { "pressed", aboutCell, aboutCell, 0.72f, 0.55f }, { "reset cell hovered", resetCell, resetCell, 0.88f, 0.74f } };
 
     // In face units the drawing is fitted flush left into (12, 5, 174, 24); x 55 of the drawing
     // lands near 79, so the logo lies left of 77 and the word mark right of 82.
@@ -440,7 +444,7 @@ TEST_P (TunerViewFace, EmptyFaceShowsPlaceholdersHeadingsAndGlass)
     EXPECT_GT (face.at (370.0f, 3.2f).getPerceivedBrightness(), face.at (370.0f, 8.0f).getPerceivedBrightness() + 0.1f);
     EXPECT_LT (face.at (300.0f, 2.2f).getPerceivedBrightness(), face.at (300.0f, 10.0f).getPerceivedBrightness());
     // Outside the rounded face the editor's fill shows, under the face's first scan line.
-    EXPECT_LE (channelDistance (face.at (0.2f, 0.2f), juce::Colour (0xff050607)), 2);
+    EXPECT_LE (channelDistance (face.at (0.2f, 0.2f), TunerView::backdrop), 2);
 }
 
 TEST_P (TunerViewFace, EqualStatesGiveTheSamePicture)

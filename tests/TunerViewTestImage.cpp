@@ -1,6 +1,8 @@
 #include "TunerViewTestImage.h"
 
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
+#include "TunerView/Palette.h"
 
 #include <cmath>
 
@@ -50,10 +52,10 @@ Canvas drawOnCanvas (int width, int height, float scale, const std::function<voi
 
 Canvas renderFace (const TunerView::DisplayState& state, const TunerView::Resources& faceResources, int width)
 {
-    const auto scale = (float) width / 600.0f;
-    return drawOnCanvas (600, 200, scale, [&] (juce::Graphics& g)
+    const auto scale = (float) width / TunerView::faceWidth;
+    return drawOnCanvas ((int) TunerView::faceWidth, (int) TunerView::faceHeight, scale, [&] (juce::Graphics& g)
     {
-        g.fillAll (juce::Colour (0xff050607));
+        g.fillAll (TunerView::backdrop);
         TunerView::draw (g, state, faceResources);
     });
 }

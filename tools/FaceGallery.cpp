@@ -1,5 +1,7 @@
 // Writes PNGs of typical tuner faces, for looking at the drawing: tuner_face_gallery FOLDER
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
+#include "TunerView/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,7 +95,7 @@ const Face faces[] {
     { "key-runner-up", [] (TunerView::DisplayState& s)
       {
           keyRunnerUp (s);
-          s.hoveredCell = 3;
+          s.hoveredCell = TunerView::aboutCell;
       } },
     // docs/face.png is this one at 1200 px: nothing under the pointer.
     { "key-runner-up-at-rest", keyRunnerUp },
@@ -148,8 +150,8 @@ const Face faces[] {
           s.heldOctaveText = "1";
           s.heldOctave = 2;
           s.heldFade = 0.5f;
-          s.pressedCell = 0;
-          s.hoveredCell = 0;
+          s.pressedCell = TunerView::resetCell;
+          s.hoveredCell = TunerView::resetCell;
       } },
 };
 } // namespace
@@ -179,11 +181,11 @@ int main (int argc, char** argv)
 
         for (const auto width : { 600, 1200 })
         {
-            juce::Image image (juce::Image::ARGB, width, width / 3, true, juce::SoftwareImageType());
+            juce::Image image (juce::Image::ARGB, width, TunerView::faceHeightFor (width), true, juce::SoftwareImageType());
             {
                 juce::Graphics g (image);
-                g.fillAll (juce::Colour (0xff050607));
-                g.addTransform (juce::AffineTransform::scale ((float) width / 600.0f));
+                g.fillAll (TunerView::backdrop);
+                g.addTransform (juce::AffineTransform::scale ((float) width / TunerView::faceWidth));
                 TunerView::draw (g, state, resources);
             }
 

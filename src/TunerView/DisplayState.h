@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Layout.h"
+
 #include <juce_core/juce_core.h>
 
 namespace TunerView
 {
+// A sounding note less than this many cents off its tempered pitch, either way, reads as in tune.
+inline constexpr double inTuneCents = 2.0;
+
 // Everything the face shows at one moment. A default-built record shows nothing.
 struct DisplayState
 {
@@ -32,8 +37,8 @@ struct DisplayState
     bool midiActive = false;
     float meterLevel = 0.0f;
     float resetFlash = 0.0f;
-    int hoveredCell = -1;
-    int pressedCell = -1;
+    int hoveredCell = noCell;
+    int pressedCell = noCell;
     juce::String referenceLabel { "A3 440 Hz" };
 
     // Exact: any change of a number, however small, counts, and a NaN never equals anything.

@@ -1,5 +1,6 @@
 #include "Face.h"
 
+#include "Layout.h"
 #include "Palette.h"
 #include "Primitives.h"
 
@@ -9,9 +10,7 @@ namespace TunerView
 {
 namespace
 {
-constexpr int resetCell = 0;
-constexpr int aboutCell = 3;
-constexpr double inTuneLimit = 2.0;
+const juce::Rectangle<float> faceArea { 0.0f, 0.0f, faceWidth, faceHeight };
 
 struct Stop
 {
@@ -41,7 +40,7 @@ struct NoteReading
 {
     explicit NoteReading (const DisplayState& state)
         : hasNote (state.noteName.isNotEmpty()),
-          inTune (hasNote && state.audioNote && std::abs (state.cents) < inTuneLimit),
+          inTune (hasNote && state.audioNote && std::abs (state.cents) < inTuneCents),
           hasOctaveColour (hasNote && state.octaveText.isNotEmpty()),
           colour (hasOctaveColour ? octaveColour (state.octave) : accentBlue)
     {
@@ -63,7 +62,7 @@ struct NoteReading
 void drawFaceBase (juce::Graphics& g)
 {
     g.setGradientFill (linearGradient (juce::Colour (0xff121417), { 0.0f, 0.0f }, juce::Colour (0xff0b0d0e), { 0.0f, 200.0f }));
-    g.fillRoundedRectangle (0.0f, 0.0f, 600.0f, 200.0f, 6.0f);
+    g.fillRoundedRectangle (faceArea, 6.0f);
 
     g.setColour (juce::Colours::black.withAlpha (0.16f));
     g.fillPath (faceScanlines());
@@ -170,7 +169,7 @@ void drawCellsAndLamps (juce::Graphics& g, const DisplayState& state)
     if (resetPressed || state.hoveredCell == resetCell)
     {
         g.setColour (juce::Colours::white.withAlpha (resetPressed ? 0.1f : 0.055f));
-        g.fillRoundedRectangle (506.0f, 8.0f, 26.0f, 22.0f, 4.0f);
+        g.fillRoundedRectangle (resetCellArea, 4.0f);
     }
 
     {
@@ -408,7 +407,7 @@ void drawGlass (juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved (g);
     juce::Path faceShape;
-    faceShape.addRoundedRectangle (0.0f, 0.0f, 600.0f, 200.0f, 6.0f);
+    faceShape.addRoundedRectangle (faceArea, 6.0f);
     g.reduceClipRegion (faceShape);
 
     g.setColour (juce::Colours::black.withAlpha (0.1f));
@@ -417,7 +416,7 @@ void drawGlass (juce::Graphics& g)
     const juce::Colour sheen (0xffb2d9ec);
     g.setGradientFill (linearGradient (sheen.withAlpha (0.065f), { 0.0f, 0.0f }, juce::Colours::transparentBlack, { 370.0f, 190.0f },
                                        { { 0.42, sheen.withAlpha (0.018f) } }));
-    g.fillRoundedRectangle (0.0f, 0.0f, 600.0f, 200.0f, 6.0f);
+    g.fillRoundedRectangle (faceArea, 6.0f);
 
     juce::Path band;
     band.startNewSubPath (354.0f, 0.0f);

@@ -7,7 +7,8 @@
 
 namespace TunerView
 {
-// Paints the whole face, back to front, in the fixed space of 600 by 200 units. The caller has
-// scaled the context to the window; the face depends on nothing but its two arguments.
+// Paints the whole face, back to front, in the fixed space of faceWidth by faceHeight units
+// (Layout.h). The caller has scaled the context to the window; the face depends on nothing but
+// its two arguments.
 void draw (juce::Graphics& g, const DisplayState& state, const Resources& resources);
 } // namespace TunerView

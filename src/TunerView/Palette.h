@@ -15,4 +15,7 @@ inline const juce::Colour peach { 0xfffaa381 };
 inline const juce::Colour mutedSlate { 0xff93aab7 };
 inline const juce::Colour unlitSegment { 0x21e8eaec };
 inline const juce::Colour lightSlate { 0xffb9cbd4 };
+inline const juce::Colour optionsBackground { 0xff1c2022 };
+// Behind the face, showing at its rounded corners.
+inline const juce::Colour backdrop { 0xff050607 };
 } // namespace TunerView

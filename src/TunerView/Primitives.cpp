@@ -1,6 +1,7 @@
 #include "Primitives.h"
 
 #include "JuceCompat.h"
+#include "Layout.h"
 #include "Palette.h"
 
 #include <array>
@@ -251,9 +252,9 @@ juce::Path buildFaceScanlines()
 
     do
     {
-        path.addRectangle (0.0f, y, 600.0f, 0.35f);
+        path.addRectangle (0.0f, y, faceWidth, 0.35f);
         y += 1.5f;
-    } while (y < 200.0f);
+    } while (y < faceHeight);
 
     return path;
 }

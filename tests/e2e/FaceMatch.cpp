@@ -3,6 +3,8 @@
 //   tuner_face_match SCREENSHOT.png NOTE OCTAVE_TEXT [EDITOR_WIDTH]
 // The octave text is in the default naming (middle C is C3), as a fresh standalone shows it.
 #include "TunerView/Face.h"
+#include "TunerView/Layout.h"
+#include "TunerView/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,10 +25,10 @@ const juce::Rectangle<float> noteArea { 26.0f, 64.0f, 134.0f, 66.0f };
 
 juce::Image drawFace (const TunerView::DisplayState& state, const TunerView::Resources& resources, int width)
 {
-    juce::Image image (juce::Image::ARGB, width, juce::roundToInt (width / 3.0), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, width, TunerView::faceHeightFor (width), true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xff050607));
-    g.addTransform (juce::AffineTransform::scale ((float) width / 600.0f));
+    g.fillAll (TunerView::backdrop);
+    g.addTransform (juce::AffineTransform::scale ((float) width / TunerView::faceWidth));
     TunerView::draw (g, state, resources);
     return image;
 }
@@ -56,7 +58,7 @@ double difference (const juce::Image& screenshot, juce::Point<int> offset, const
 
 juce::Rectangle<int> inPixels (juce::Rectangle<float> faceUnits, int width)
 {
-    return (faceUnits * ((float) width / 600.0f)).getSmallestIntegerContainer();
+    return (faceUnits * ((float) width / TunerView::faceWidth)).getSmallestIntegerContainer();
 }
 } // namespace
 
@@ -73,7 +75,7 @@ int main (int argc, char** argv)
     const juce::String expectedNote (argv[2]);
     const juce::String expectedOctave (argv[3]);
     const auto width = argc > 4 ? juce::String (argv[4]).getIntValue() : 600;
-    const auto height = juce::roundToInt (width / 3.0);
+    const auto height = TunerView::faceHeightFor (width);
 
     if (! screenshot.isValid() || screenshot.getWidth() < width || screenshot.getHeight() < height)
     {

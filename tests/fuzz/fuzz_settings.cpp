@@ -3,14 +3,17 @@
 // back with the naming asked for.
 
 #include "FuzzTarget.h"
+#include "ScopedTemporaryHome.h"
 #include "TunerSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace
 {
-juce::File temporaryHome;
+// Made in LLVMFuzzerInitialize, before the file is first asked for, and kept until the process exits.
+std::optional<ScopedTemporaryHome> temporaryHome;
 juce::File settingsFile;
 
 void writeFile (const std::uint8_t* data, std::size_t size)
@@ -58,15 +61,9 @@ void requireSavedAs (bool wantC4)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The settings file lies under HOME on Linux: point it at a fresh folder before JUCE is asked.
-    char folder[] = "/tmp/fuzz_settings_home_XXXXXX";
-    require (mkdtemp (folder) != nullptr, "cannot create a temporary HOME");
-    require (setenv ("HOME", folder, 1) == 0, "cannot set HOME");
-    temporaryHome = juce::File (folder);
-
+    temporaryHome.emplace();
     settingsFile = TunerSettings::file();
-    require (settingsFile.isAChildOf (temporaryHome), "the settings file is not under the temporary HOME");
-    std::atexit ([] { temporaryHome.deleteRecursively(); });
+    require (settingsFile.isAChildOf (temporaryHome->folder()), "the settings file is not under the temporary HOME");
     return 0;
 }
 

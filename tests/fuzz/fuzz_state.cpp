@@ -26,7 +26,8 @@ std::int32_t widthAfterRestoring (const std::uint8_t* data, std::size_t size, st
         return widthBefore;
 
     const auto asked = littleEndianInt32 (data + 8);
-    return asked < 450 ? 450 : (asked > 1200 ? 1200 : asked);
+    return asked < TunerProcessor::minEditorWidth ? TunerProcessor::minEditorWidth
+                                                  : (asked > TunerProcessor::maxEditorWidth ? TunerProcessor::maxEditorWidth : asked);
 }
 } // namespace
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require (littleEndianInt32 (bytes + 4) == 0, "the state's reserved word is not 0");
 
     const auto width = littleEndianInt32 (bytes + 8);
-    require (width >= 450 && width <= 1200, "the state's width is outside 450..1200");
+    require (width >= TunerProcessor::minEditorWidth && width <= TunerProcessor::maxEditorWidth, "the state's width is outside the editor's limits");
     require (width == expectedWidth, "the width is not the one restored (or kept)");
     require (processor->editorWidth.load() == width, "the state does not hold the editor width");
     return 0;

@@ -121,7 +121,7 @@ TEST_F (EditorOptions, TheAboutCellOpensOneWindowCentredOverTheTopLevelWindowWit
         expectCentredOverTheFrame (window);
 
         auto& panel = panelOf (window);
-        EXPECT_EQ (panel.versionLabel.getText(), "Version 0.5.0");
+        EXPECT_EQ (panel.versionLabel.getText(), "Version " JucePlugin_VersionString);
         EXPECT_EQ (panel.c4Radio.getToggleState(), c.c4On);
         EXPECT_EQ (panel.c3Radio.getToggleState(), ! c.c4On);
         EXPECT_EQ (panel.c4Radio.findColour (juce::ToggleButton::tickColourId), mint);

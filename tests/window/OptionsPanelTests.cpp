@@ -8,7 +8,7 @@
 namespace
 {
 const std::string onlyC4 = "{\r\n  \"middleC\": \"C4\"\r\n}";
-const juce::Colour panelBackground { 0xff1c2022 };
+const juce::Colour panelBackground = TunerView::optionsBackground;
 
 juce::Point<int> tickBoxOnScreen (const juce::ToggleButton& radio)
 {
@@ -75,7 +75,7 @@ TEST_F (OptionsWindowFixture, TextsFontsColoursAndTooltips)
     };
     const std::vector<LabelLook> labels {
         { "title", p.titleLabel, "Options", 20.0f, juce::Colour (0xffd5d8da), juce::Justification::centredLeft },
-        { "version", p.versionLabel, "Version 0.5.0", 12.0f, juce::Colour (0xffa8afb2), juce::Justification::centredRight },
+        { "version", p.versionLabel, "Version " JucePlugin_VersionString, 12.0f, juce::Colour (0xffa8afb2), juce::Justification::centredRight },
         { "octave names", p.octaveNamesLabel, "Octave names", 13.0f, juce::Colour (0xffa8afb2), juce::Justification::centredLeft },
         { "message", p.messageLabel, "", 13.0f, mint, juce::Justification::centredLeft },
     };
@@ -185,7 +185,7 @@ TEST_F (OptionsWindowFixture, TheRadioOfTheStoredNamingIsOnWhenTheWindowOpens)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        home.settingsFile().deleteFile();
+        TunerSettings::file().deleteFile();
         if (c.file.has_value())
             writeSettings (*c.file);
 
@@ -240,11 +240,11 @@ TEST_F (OptionsWindowFixture, RadioClicksWriteOnlyANewNaming)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        home.settingsFile().deleteFile();
+        TunerSettings::file().deleteFile();
         if (c.before.has_value())
         {
             writeSettings (*c.before);
-            ASSERT_TRUE (home.settingsFile().setLastModificationTime (untouched));
+            ASSERT_TRUE (TunerSettings::file().setLastModificationTime (untouched));
         }
 
         openWindow();
@@ -254,14 +254,14 @@ TEST_F (OptionsWindowFixture, RadioClicksWriteOnlyANewNaming)
         runMessageLoopUntil ([this] { return notices > 0; }, 300);
 
         EXPECT_EQ (notices, c.notices);
-        EXPECT_EQ (home.settingsFile().existsAsFile(), c.after.has_value());
+        EXPECT_EQ (TunerSettings::file().existsAsFile(), c.after.has_value());
         if (c.after.has_value())
         {
             EXPECT_EQ (settingsBytes(), *c.after);
         }
         if (c.notices == 0 && c.before.has_value())
         {
-            EXPECT_EQ (home.settingsFile().getLastModificationTime(), untouched) << "the file was rewritten";
+            EXPECT_EQ (TunerSettings::file().getLastModificationTime(), untouched) << "the file was rewritten";
         }
 
         EXPECT_TRUE (radio.getToggleState());
@@ -283,7 +283,7 @@ TEST_F (OptionsWindowFixture, AnotherWritersChangeTurnsTheRadiosWithinASecondWit
     for (const auto& step : { Step { R"({"middleC":"C4","other":[1,2]})", true }, Step { R"({"middleC":"C3"})", false } })
     {
         writeSettings (step.file);
-        const auto written = home.settingsFile().getLastModificationTime();
+        const auto written = TunerSettings::file().getLastModificationTime();
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
         ASSERT_TRUE (runMessageLoopUntil ([&] { return panel().c4Radio.getToggleState() == step.c4; }, 3000));
@@ -291,7 +291,7 @@ TEST_F (OptionsWindowFixture, AnotherWritersChangeTurnsTheRadiosWithinASecondWit
         EXPECT_EQ (panel().c3Radio.getToggleState(), ! step.c4);
 
         EXPECT_EQ (settingsBytes(), step.file);
-        EXPECT_EQ (home.settingsFile().getLastModificationTime(), written);
+        EXPECT_EQ (TunerSettings::file().getLastModificationTime(), written);
     }
 
     EXPECT_EQ (notices, 0);
@@ -314,7 +314,7 @@ TEST_F (OptionsWindowFixture, AFailedSaveShowsTheMessageGrowsThePanelOnceAndTheS
     EXPECT_EQ (p.getHeight(), OptionsPanel::baseHeight + 48);
     EXPECT_EQ (window->getHeight(), OptionsPanel::baseHeight + 48) << "the window follows its panel";
     EXPECT_EQ (p.messageLabel.getBottom() + 12, p.getHeight());
-    EXPECT_FALSE (home.settingsFile().exists());
+    EXPECT_FALSE (TunerSettings::file().exists());
 
     // The message is drawn in the accent: its solid pixels are mint, and every edge pixel lies
     // between the background and mint.

@@ -5,6 +5,8 @@
 #include "OptionsPanel.h"
 #include "OptionsWindow.h"
 #include "ScopedTemporaryHome.h"
+#include "TunerSettings.h"
+#include "TunerView/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@
 #include <memory>
 #include <string>
 
-const juce::Colour mint { 0xff7ae7c7 };
+using TunerView::mint;
 
 // Runs xdotool, which sends real pointer and key events through the X server.
 inline ::testing::AssertionResult runXdotool (const juce::StringArray& arguments)
@@ -62,10 +64,10 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<OptionsWindow> (&parent, mint, "Version 0.5.0", [this]
+        window = std::make_unique<OptionsWindow> (&parent, mint, "Version " JucePlugin_VersionString, [this]
                                                   {
                                                       ++notices;
-                                                      namingAtLastNotice = home.settingsFile().loadFileAsString().toStdString();
+                                                      namingAtLastNotice = TunerSettings::file().loadFileAsString().toStdString();
                                                   });
     }
 
@@ -79,14 +81,15 @@ protected:
     std::string settingsBytes() const
     {
         juce::MemoryBlock block;
-        home.settingsFile().loadFileAsData (block);
+        TunerSettings::file().loadFileAsData (block);
         return { static_cast<const char*> (block.getData()), block.getSize() };
     }
 
     void writeSettings (const std::string& bytes) const
     {
-        ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (home.settingsFile().replaceWithData (bytes.data(), bytes.size()));
+        const auto file = TunerSettings::file();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
     }
 
     ScopedTemporaryHome home;

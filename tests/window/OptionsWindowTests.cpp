@@ -14,7 +14,7 @@ TEST_F (OptionsWindowFixture, OpensShownOnTheDesktopCentredOverTheGivenComponent
     EXPECT_TRUE (window->isOnDesktop());
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getName(), "Tuner Options");
-    EXPECT_EQ (window->getBackgroundColour(), juce::Colour (0xff1c2022));
+    EXPECT_EQ (window->getBackgroundColour(), TunerView::optionsBackground);
     EXPECT_TRUE (window->isUsingNativeTitleBar());
     EXPECT_FALSE (window->isResizable());
     EXPECT_FLOAT_EQ (static_cast<juce::Component&> (*window).getDesktopScaleFactor(), 1.0f);
@@ -150,7 +150,7 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 
 TEST_F (OptionsWindowFixture, ScreenshotsFromTheVirtualDisplay)
 {
-    const juce::Colour background { 0xff1c2022 };
+    const auto background = TunerView::optionsBackground;
     openWindow();
     runMessageLoopFor (300);
 

@@ -1,36 +1,7 @@
 #include "TunerEditorFixture.h"
 
-#include <cstdlib>
-
 namespace windowtest
 {
-TemporaryHome::TemporaryHome()
-{
-    if (const auto* home = std::getenv ("HOME"))
-    {
-        previousHome = home;
-        hadHome = true;
-    }
-
-    // A random name: test processes run side by side, and a name checked free by one may be taken
-    // by another before it is created.
-    const auto name = "tuner-home-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, false);
-    folder.createDirectory();
-    ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    ::unsetenv ("XDG_CONFIG_HOME");
-}
-
-TemporaryHome::~TemporaryHome()
-{
-    if (hadHome)
-        ::setenv ("HOME", previousHome.c_str(), 1);
-    else
-        ::unsetenv ("HOME");
-
-    folder.deleteRecursively();
-}
-
 void EditorFixture::TearDown()
 {
     if (editor != nullptr)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "MessageLoop.h"
+#include "ScopedTemporaryHome.h"
 #include "TunerEditor.h"
 #include "TunerProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace windowtest
@@ -15,21 +15,6 @@ namespace windowtest
 // One pointer event at a point of the window's own coordinates, delivered through its peer as the
 // X11 event handler delivers it, so it finds its way down the component tree.
 void sendMouseEvent (juce::ComponentPeer& peer, juce::Point<float> position, bool leftButtonDown);
-
-// Points HOME at a fresh empty folder for as long as it lives, so the settings file the editor
-// finds is the one the test wrote, and no test sees another's.
-class TemporaryHome
-{
-public:
-    TemporaryHome();
-    ~TemporaryHome();
-
-    juce::File folder;
-
-private:
-    std::string previousHome;
-    bool hadHome = false;
-};
 
 // A real processor and its editor, both ticked by hand: their timers are stopped as soon as the
 // editor exists, so nothing runs between the steps a test takes.
@@ -63,7 +48,8 @@ protected:
     static constexpr double sampleRate = 44100.0;
     static constexpr int samplesPerTick = 2205;
 
-    TemporaryHome home;
+    // The settings file the editor finds is the one the test wrote, and no test sees another's.
+    ScopedTemporaryHome home;
     std::unique_ptr<TunerProcessor> processor = std::make_unique<TunerProcessor>();
     std::unique_ptr<TunerEditor> editor;
 };

@@ -1,5 +1,7 @@
 #include "TunerEditorFixture.h"
 
+#include "TunerView/Layout.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -23,7 +25,7 @@ void expectBounds (const juce::Component& child, Bounds expected)
 int scaled (double faceUnits, int width)
 {
     std::fesetround (FE_TONEAREST);
-    return (int) std::nearbyint ((float) faceUnits * ((float) width / 600.0f));
+    return (int) std::nearbyint ((float) faceUnits * ((float) width / TunerView::faceWidth));
 }
 
 // Counts the paints the window really receives.
@@ -115,10 +117,10 @@ TEST_F (Editor, ResizableByHostAndCornerWithinLimits)
     auto* constrainer = e.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 3.0);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 450);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 150);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1200);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 400);
+    EXPECT_EQ (constrainer->getMinimumWidth(), TunerProcessor::minEditorWidth);
+    EXPECT_EQ (constrainer->getMinimumHeight(), TunerView::faceHeightFor (TunerProcessor::minEditorWidth));
+    EXPECT_EQ (constrainer->getMaximumWidth(), TunerProcessor::maxEditorWidth);
+    EXPECT_EQ (constrainer->getMaximumHeight(), TunerView::faceHeightFor (TunerProcessor::maxEditorWidth));
 
     int corners = 0;
     for (auto* child : e.getChildren())
@@ -207,13 +209,13 @@ TEST_F (Editor, PointerStatesOfBothCells)
 
     struct Case { const char* where; juce::Point<float> position; bool down; int hovered, pressed; };
     const Case cases[] {
-        { "over About", centreOf (e.aboutCell), false, 3, -1 },
-        { "pressing About", centreOf (e.aboutCell), true, 3, 3 },
-        { "over Reset", centreOf (e.resetCell), false, 0, -1 },
-        { "pressing Reset", centreOf (e.resetCell), true, 0, 0 },
-        { "over the audio lamp", centreOf (e.audioHint), false, -1, -1 },
-        { "over the MIDI lamp", centreOf (e.midiHint), true, -1, -1 },
-        { "over the face", emptySpot, false, -1, -1 },
+        { "over About", centreOf (e.aboutCell), false, TunerView::aboutCell, TunerView::noCell },
+        { "pressing About", centreOf (e.aboutCell), true, TunerView::aboutCell, TunerView::aboutCell },
+        { "over Reset", centreOf (e.resetCell), false, TunerView::resetCell, TunerView::noCell },
+        { "pressing Reset", centreOf (e.resetCell), true, TunerView::resetCell, TunerView::resetCell },
+        { "over the audio lamp", centreOf (e.audioHint), false, TunerView::noCell, TunerView::noCell },
+        { "over the MIDI lamp", centreOf (e.midiHint), true, TunerView::noCell, TunerView::noCell },
+        { "over the face", emptySpot, false, TunerView::noCell, TunerView::noCell },
     };
 
     for (const auto& c : cases)
