@@ -62,9 +62,7 @@ void runTicks (benchmark::State& state, int samplesPerTick)
         benchmark::DoNotOptimize (processor->displayReading);
     }
 
-    // JUCE falls back to its own FFT without a word when FFTW cannot be loaded.
-    const auto fftw = juce::File ("/proc/self/maps").loadFileAsString().contains ("libfftw3f.so");
-    state.SetLabel (processor->displayReading.noteName + (fftw ? ", FFTW" : ", JUCE's own FFT"));
+    state.SetLabel (processor->displayReading.noteName);
 }
 
 // One tick that drains 50 ms of audio (2205 samples: one analysis, now and then two).

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if JUCE_DSP_USE_SHARED_FFTW && (JUCE_LINUX || JUCE_BSD || JUCE_MAC)
- #include <dlfcn.h>
-#endif
-
 namespace
 {
 constexpr int baseShortOrder = 12; // 4096 points
@@ -31,24 +27,6 @@ std::unique_ptr<juce::dsp::WindowingFunction<float>> makeHannWindow (int size)
                                                                   true,
                                                                   0.0f);
 }
-
-// JUCE loads FFTW with each FFT and unloads it with the last one, and every unload loses the memory
-// of FFTW's planner. Marked never to be unloaded, FFTW keeps one planner for the life of the process.
-void keepFftwLoaded()
-{
-   #if JUCE_DSP_USE_SHARED_FFTW && (JUCE_LINUX || JUCE_BSD || JUCE_MAC)
-    [[maybe_unused]] static const bool pinned = []
-    {
-       #if JUCE_MAC
-        auto* library = dlopen ("libfftw3f.dylib", RTLD_NOW | RTLD_NODELETE);
-       #else
-        auto* library = dlopen ("libfftw3f.so", RTLD_NOW | RTLD_NODELETE);
-       #endif
-
-        return library != nullptr && dlclose (library) == 0;
-    }();
-   #endif
-}
 } // namespace
 
 void SpectrumAnalyser::prepare (double sampleRate)
@@ -68,7 +46,6 @@ void SpectrumAnalyser::prepare (double sampleRate)
     shortFftData.assign (2 * (std::size_t) shortSize, 0.0f);
     longFftData.assign (2 * (std::size_t) longSize, 0.0f);
 
-    keepFftwLoaded();
     shortFft = std::make_unique<juce::dsp::FFT> (shortOrder);
     longFft = std::make_unique<juce::dsp::FFT> (longOrder);
 

@@ -1,6 +1,7 @@
 #include "SpectrumAnalyser.h"
 #include "SpectrumSummary.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -290,23 +292,44 @@ TEST (SpectrumAnalyserTransforms, HarmonicRichToneLeavesOnlyItsFundamental)
 
 namespace
 {
-// JUCE loads FFTW only when the build asks for it, and falls back to its own engine without a word
-// when the library cannot be loaded: the transforms must really run on the engine that was chosen.
-TEST (SpectrumAnalyser, TransformsRunOnTheConfiguredFftEngine)
+// FFTW planned as JUCE plans it (in place, unaligned, estimated) gives the same bits; JUCE's own
+// engine, which it would pick without a word if FFTW were not built in, rounds differently.
+TEST (SpectrumAnalyser, TransformsRunOnFftw)
 {
-    SpectrumAnalyser analyser;
-    analyser.prepare (44100.0);
-    const auto loadedLibraries = juce::File ("/proc/self/maps").loadFileAsString();
+    for (const auto sampleRate : { 44100.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        SpectrumAnalyser analyser;
+        analyser.prepare (sampleRate);
 
-   #if JUCE_DSP_USE_SHARED_FFTW
-    EXPECT_TRUE (loadedLibraries.contains ("libfftw3f.so"));
-   #else
-    EXPECT_FALSE (loadedLibraries.contains ("libfftw3f.so"));
-   #endif
+        for (auto* fft : { analyser.shortFft.get(), analyser.longFft.get() })
+        {
+            const auto size = fft->getSize();
+            SCOPED_TRACE (size);
+
+            juce::Random random (size);
+            std::vector<float> viaJuce (2 * (size_t) size);
+            std::generate_n (viaJuce.begin(), size, [&] { return 2.0f * random.nextFloat() - 1.0f; });
+            auto viaFftw = viaJuce;
+
+            auto* bins = reinterpret_cast<fftwf_complex*> (viaFftw.data());
+            auto* plan = fftwf_plan_dft_r2c_1d (size, viaFftw.data(), bins, FFTW_ESTIMATE | FFTW_UNALIGNED);
+            ASSERT_NE (plan, nullptr);
+            fftwf_execute (plan);
+            fftwf_destroy_plan (plan);
+
+            fft->performRealOnlyForwardTransform (viaJuce.data(), true);
+
+            const auto binsEnd = viaJuce.begin() + size + 2;
+            const auto differing = std::inner_product (viaJuce.begin(), binsEnd, viaFftw.begin(), 0,
+                                                       std::plus<>(), std::not_equal_to<>());
+            EXPECT_EQ (differing, 0);
+        }
+    }
 }
 
-// FFTW keeps its planner in memory of its own, which an unloaded library can never give back: a host
-// that opens and closes the plug-in again and again must not lose memory each time.
+// FFTW's planner keeps what it learns for the life of the process, and each FFT holds plans of its
+// own: a host that opens and closes the plug-in again and again must not lose memory each time.
 TEST (SpectrumAnalyser, BuildingAndDroppingAnalysersKeepsTheHeapFlat)
 {
     const auto heapInUse = []
