@@ -23,13 +23,3 @@ std::int32_t nearestNote (double fractionalNote)
 {
     return (std::int32_t) std::lround (fractionalNote);
 }
-
-std::int32_t pitchClassOf (std::int32_t note)
-{
-    return ((note % 12) + 12) % 12;
-}
-
-std::int32_t octaveOf (std::int32_t note)
-{
-    return note / 12 - 1;
-}

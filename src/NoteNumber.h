@@ -9,8 +9,14 @@ double fractionalNoteNumber (double frequency);
 std::int32_t nearestNote (double fractionalNote);
 
 // C = 0 ... B = 11 for any note number, negative ones too: note -1 is a B.
-std::int32_t pitchClassOf (std::int32_t note);
+constexpr std::int32_t pitchClassOf (std::int32_t note)
+{
+    return ((note % 12) + 12) % 12;
+}
 
 // Middle C (note 60) starts octave 4. The division truncates toward zero, so notes -11 to 11
 // all lie in octave -1.
-std::int32_t octaveOf (std::int32_t note);
+constexpr std::int32_t octaveOf (std::int32_t note)
+{
+    return note / 12 - 1;
+}
