@@ -1,6 +1,5 @@
 #include "TunerView/Face.h"
 #include "TunerView/Layout.h"
-#include "TunerView/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,9 +49,7 @@ void drawFace (benchmark::State& benchState)
     for (auto _ : benchState)
     {
         juce::Graphics g (image);
-        g.fillAll (TunerView::backdrop);
-        g.addTransform (juce::AffineTransform::scale ((float) width / TunerView::faceWidth));
-        TunerView::draw (g, state, resources);
+        TunerView::drawAtWidth (g, width, state, resources);
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }

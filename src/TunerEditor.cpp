@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int minWidth = TunerProcessor::minEditorWidth;
-constexpr int maxWidth = TunerProcessor::maxEditorWidth;
 constexpr int ticksPerSecond = 30;
 
 constexpr int settingsPollPeriod = 10;
@@ -82,10 +80,11 @@ TunerEditor::TunerEditor (TunerProcessor& owner)
     addAndMakeVisible (aboutCell);
 
     // Taken before the limits are set: fitting the empty editor into them stores the minimum width.
-    const auto width = juce::jlimit (minWidth, maxWidth, (int) tunerProcessor.editorWidth.load());
+    const auto width = juce::jlimit (TunerProcessor::minEditorWidth, TunerProcessor::maxEditorWidth, (int) tunerProcessor.editorWidth.load());
 
     setResizable (true, true);
-    setResizeLimits (minWidth, TunerView::faceHeightFor (minWidth), maxWidth, TunerView::faceHeightFor (maxWidth));
+    setResizeLimits (TunerProcessor::minEditorWidth, TunerView::faceHeightFor (TunerProcessor::minEditorWidth),
+                     TunerProcessor::maxEditorWidth, TunerView::faceHeightFor (TunerProcessor::maxEditorWidth));
     if (auto* sizeLimits = getConstrainer())
         sizeLimits->setFixedAspectRatio (TunerView::aspectRatio);
 
@@ -99,10 +98,8 @@ TunerEditor::~TunerEditor() = default;
 
 void TunerEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (TunerView::backdrop);
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / TunerView::faceWidth));
     updatePointerStates();
-    TunerView::draw (g, currentState, resources);
+    TunerView::drawAtWidth (g, getWidth(), currentState, resources);
     paintedState = currentState;
 }
 

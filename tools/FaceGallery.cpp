@@ -1,7 +1,6 @@
 // Writes PNGs of typical tuner faces, for looking at the drawing: tuner_face_gallery FOLDER
 #include "TunerView/Face.h"
 #include "TunerView/Layout.h"
-#include "TunerView/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -184,9 +183,7 @@ int main (int argc, char** argv)
             juce::Image image (juce::Image::ARGB, width, TunerView::faceHeightFor (width), true, juce::SoftwareImageType());
             {
                 juce::Graphics g (image);
-                g.fillAll (TunerView::backdrop);
-                g.addTransform (juce::AffineTransform::scale ((float) width / TunerView::faceWidth));
-                TunerView::draw (g, state, resources);
+                TunerView::drawAtWidth (g, width, state, resources);
             }
 
             const auto file = folder.getChildFile (juce::String (face.fileName) + "-" + juce::String (width) + ".png");

@@ -485,4 +485,10 @@ void draw (juce::Graphics& g, const DisplayState& state, const Resources& resour
     drawStatusRow (g, state, resources);
     drawGlass (g);
 }
+void drawAtWidth (juce::Graphics& g, int width, const DisplayState& state, const Resources& resources)
+{
+    g.fillAll (backdrop);
+    g.addTransform (juce::AffineTransform::scale ((float) width / faceWidth));
+    draw (g, state, resources);
+}
 } // namespace TunerView

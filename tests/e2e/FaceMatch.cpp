@@ -4,7 +4,6 @@
 // The octave text is in the default naming (middle C is C3), as a fresh standalone shows it.
 #include "TunerView/Face.h"
 #include "TunerView/Layout.h"
-#include "TunerView/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,9 +26,7 @@ juce::Image drawFace (const TunerView::DisplayState& state, const TunerView::Res
 {
     juce::Image image (juce::Image::ARGB, width, TunerView::faceHeightFor (width), true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    g.fillAll (TunerView::backdrop);
-    g.addTransform (juce::AffineTransform::scale ((float) width / TunerView::faceWidth));
-    TunerView::draw (g, state, resources);
+    TunerView::drawAtWidth (g, width, state, resources);
     return image;
 }
 
